@@ -1,0 +1,33 @@
+# A thin wrapper over CMake.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+EXAMPLE ?= examples/ledger.bas
+
+.PHONY: all build run test sanitize bench fuzz install clean
+
+all: build
+
+build:
+	@scripts/ensure-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/morv $(EXAMPLE) /p
+	@cat "$(dir $(EXAMPLE))$$(basename $(EXAMPLE) .bas | tr a-z A-Z).MRV"
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+sanitize:
+	@scripts/ensure-deps
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON
+	cmake --build $(BUILD)-asan -j $(JOBS)
+	ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz

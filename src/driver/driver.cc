@@ -1,0 +1,221 @@
+#include "driver/driver.h"
+
+#include <sys/stat.h>
+
+#include <new>
+
+#include "driver/command_line.h"
+#include "driver/console.h"
+#include "driver/failure.h"
+#include "driver/path_lookup.h"
+#include "driver/run_state.h"
+#include "driver/text_utils.h"
+#include "pass1/first_pass.h"
+#include "pass2/second_pass.h"
+
+namespace morv {
+
+const char kAuthorship[] = "(c) 2026 the MORV developers";
+
+namespace {
+
+constexpr char kBannerLine[] = " MORV:  BASIC line number reference and organization -- ";
+
+void Say(RunState& run, std::string_view text) {
+  run.Console.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void WriteUsage(std::ostream& console) {
+  console << "\n"
+          << kBannerLine << kAuthorship << "\n\n"
+          << "\tSeparates statements within a BASIC program and removes\n"
+          << "\tunreferenced line numbers.   All remaining line numbers\n"
+          << "\tare converted to labels for a more structured format.\n\n"
+          << "\tArrays, variables, and strings are listed separately.\n\n"
+          << "\tLine indentations for IF/THEN, FOR/NEXT, and WHILE/WEND\n"
+          << "\tconditions will be in effect only until the next label.\n\n"
+          << "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T]\n\n"
+          << "\t\t/B  --modifies some code for structured BASIC\n"
+          << "\t\t/C  --modifies some code for C translation\n"
+          << "\t\t/P  --modifies some code for Pascal\n"
+          << "\t\t/T  --uses TAB characters\n\n"
+          << "\tThis is not meant to be a full translation utility, but\n"
+          << "\tit can produce a better format for reverse-engineering.\n\n";
+}
+
+/// The file-name part of a name: what follows its last "/".
+size_t FileNameStart(const std::string& name) {
+  size_t slash = name.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+void DeriveNames(RunState& run, const std::string& word) {
+  run.SourceName = word;
+  TrimBlanks(run.SourceName);
+  UpperCase(run.SourceName);
+  size_t start = FileNameStart(run.SourceName);
+  if (run.SourceName.find('.', start) == std::string::npos) run.SourceName += ".BAS";
+  run.ResultName = run.SourceName.substr(0, run.SourceName.rfind('.') + 1) + "MRV";
+}
+
+bool IsSameFile(RunState& run, const std::string& result_path) {
+  unsigned long device, inode;
+  if (!run.SourceFile.Identity(&device, &inode)) return false;
+  struct stat info;
+  return stat(result_path.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode;
+}
+
+void WriteHeader(RunState& run) {
+  ResultFile& out = run.ResultFile;
+  out.WriteLine("MORV 1.1 --BASIC line number reference and organization--  ", kAuthorship);
+  out.WriteLine("");
+  const char* note = "(\"$\" --converted to \"_Str\")";
+  if (run.TargetDialect == kCDialect) {
+    out.WriteLine("C modifications");
+    out.WriteLine(note);
+    out.WriteLine("");
+  } else if (run.TargetDialect == kPascalDialect) {
+    out.WriteLine("Pascal modifications");
+    out.WriteLine(note);
+    out.WriteLine("");
+  }
+  out.WriteLine("");
+  out.WriteLine("Source file:");
+  out.WriteLine(run.IndentUnit, run.SourceName);
+  out.WriteLine("");
+  if (!run.ArrayNames.empty()) {
+    out.WriteLine("Arrays:");
+    WriteNameList(run, run.ArrayNames);
+    out.WriteLine("");
+  }
+  if (!run.VariableNames.empty()) {
+    out.WriteLine("Variables:");
+    WriteNameList(run, run.VariableNames);
+    out.WriteLine("");
+  }
+  if (!run.StringNames.empty()) {
+    out.WriteLine("Strings:");
+    if (run.TargetDialect == kCDialect || run.TargetDialect == kPascalDialect)
+      WriteStringNameList(run, run.StringNames);
+    else
+      WriteNameList(run, run.StringNames);
+    out.WriteLine("");
+  }
+  out.WriteLine("");
+}
+
+/// Steps 4 to 17: from the banner to the completion message, which, like
+/// every failure, ends the run through AbortRun.
+[[noreturn]] void RunPasses(RunState& run, const std::string& word) {
+  Say(run, "\n");
+  Say(run, kBannerLine);
+  Say(run, kAuthorship);
+  Say(run, "\n\n");
+
+  DeriveNames(run, word);
+  std::string source_path = ResolvePath(run.SourceName);
+  std::string result_path = ResolvePath(run.ResultName);
+
+  run.ProbeFile.Open(source_path);
+  CheckIO(run);
+  unsigned char first = run.ProbeFile.ReadByte();
+  CheckIO(run);
+  if (first < '0' || first > '9') {
+    if (first == 255) AbortRun(run, " File must be saved as:  SAVE \"" + run.SourceName + "\",A");
+    AbortRun(run, " File must be in ASCII format, using line numbers, with no empty lines.");
+  }
+
+  run.ProbeFile.Close();
+  run.SourceFile.Open(source_path);
+  CheckIO(run);
+  run.LineCounter = 0;
+  if (IsSameFile(run, result_path)) {
+    run.LastError = kErrorAccessDenied;
+    AbortRun(run, "Result file would replace the source: " + run.ResultName);
+  }
+  run.ResultFile.Create(result_path);
+  CheckIO(run);
+
+  run.TargetDialect = kNoDialect;
+  if (run.SwitchSet.test('B')) run.TargetDialect = kBasicDialect;
+  if (run.SwitchSet.test('C')) run.TargetDialect = kCDialect;
+  if (run.SwitchSet.test('P')) run.TargetDialect = kPascalDialect;
+
+  run.ReferencedLines.clear();
+  run.ArrayNames.clear();
+  run.VariableNames.clear();
+  run.StringNames.clear();
+  run.SourceLine.clear();
+  run.CommentRun = 0;
+  run.BlockStack.clear();
+
+  RunFirstPass(run);
+
+  run.SourceFile.Close();
+  run.SourceFile.Open(source_path);
+  CheckIO(run);
+  run.LineCounter = 0;
+
+  WriteHeader(run);
+
+  Say(run, "\n");
+  RunSecondPass(run);
+  Say(run, "\n");
+
+  // A write that fails at the very end must not pass for a completed run.
+  run.ResultFile.Flush();
+  CheckIO(run);
+  AbortRun(run, run.ResultName + " file created;  MORV completed.");
+}
+
+int MainSequence(RunState& run, const std::vector<std::string>& args) {
+  CommandTail tail = MakeCommandTail(args);
+  ParseSwitches(tail, run.SwitchSet);
+  SetUpBreak();
+
+  run.UseTabs = run.SwitchSet.test('T');
+  run.IndentUnit = run.UseTabs ? std::string("\t") : Blanks(8);
+
+  std::vector<std::string> words = CommandWords(tail);
+  if (words.empty() || !CheckSwitches(run.SwitchSet, "BCPT")) {
+    WriteUsage(run.Console);
+    return 0;
+  }
+  int dialects = run.SwitchSet.test('B') + run.SwitchSet.test('C') + run.SwitchSet.test('P');
+  if (dialects > 1) {
+    Say(run, "B, C, and P options cannot be used together.\n");
+    return 0;
+  }
+  RunPasses(run, words[0]);
+}
+
+}  // namespace
+
+int RunMorv(const std::vector<std::string>& args, std::ostream& console) {
+  RunState run(console);
+  return RunMorv(run, args);
+}
+
+int RunMorv(RunState& run, const std::vector<std::string>& args) {
+  int code = 0;
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    WriteUsage(run.Console);
+  } else if (!args.empty() && args[0] == "--version") {
+    run.Console << "MORV 1.1\n";
+  } else {
+    try {
+      try {
+        code = MainSequence(run, args);
+      } catch (const std::bad_alloc&) {
+        run.LastError = kErrorInsufficientMemory;
+        AbortRun(run, ErrorText(run.LastError));
+      }
+    } catch (const RunEnded&) {
+      code = run.LastError;
+    }
+  }
+  run.Console.flush();
+  return code;
+}
+
+}  // namespace morv

@@ -1,0 +1,22 @@
+// The program's main sequence.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace morv {
+
+struct RunState;
+
+/// Runs MORV once on the arguments after the program's name, writing the
+/// console's text to `console`; returns the exit code.
+int RunMorv(const std::vector<std::string>& args, std::ostream& console);
+
+/// The same, on a state the caller made (tests set its limits).
+int RunMorv(RunState& run, const std::vector<std::string>& args);
+
+/// The authorship notice of the banner, the usage text and the title line.
+extern const char kAuthorship[];
+
+}  // namespace morv

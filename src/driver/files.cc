@@ -1,0 +1,167 @@
+#include "driver/files.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace morv {
+
+namespace {
+
+constexpr size_t kBufferSize = 1 << 16;
+constexpr char kCtrlZ = 26;
+
+}  // namespace
+
+int ErrorNumberFor(int err, bool writing) {
+  switch (err) {
+    case ENOENT:
+      return kErrorFileNotFound;
+    case ENOTDIR:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return kErrorAccessDenied;
+    case ENOMEM:
+      return kErrorInsufficientMemory;
+    case EROFS:
+      return 150;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kErrorDiskWrite;
+    default:
+      return writing ? kErrorDiskWrite : kErrorDiskRead;
+  }
+}
+
+void ProbeFile::Open(const std::string& path) {
+  if (pending_.IsSet()) return;
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) pending_.Set(ErrorNumberFor(errno, false));
+}
+
+unsigned char ProbeFile::ReadByte() {
+  unsigned char byte = 0;
+  if (pending_.IsSet() || fd_ < 0) return byte;
+  ssize_t got;
+  do {
+    got = read(fd_, &byte, 1);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0)
+    pending_.Set(ErrorNumberFor(errno, false));
+  else if (got == 0)
+    pending_.Set(kErrorDiskRead);
+  return byte;
+}
+
+void ProbeFile::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+void SourceFile::Open(const std::string& path) {
+  if (pending_.IsSet()) return;
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    pending_.Set(ErrorNumberFor(errno, false));
+    return;
+  }
+  buffer_.resize(kBufferSize);
+  pos_ = end_ = 0;
+  exhausted_ = false;
+}
+
+void SourceFile::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+bool SourceFile::Identity(unsigned long* device, unsigned long* inode) const {
+  struct stat info;
+  if (fd_ < 0 || fstat(fd_, &info) != 0) return false;
+  *device = info.st_dev;
+  *inode = info.st_ino;
+  return true;
+}
+
+bool SourceFile::Fill() {
+  if (pos_ < end_) return true;
+  if (exhausted_ || fd_ < 0 || pending_.IsSet()) return false;
+  ssize_t got;
+  do {
+    got = read(fd_, buffer_.data(), buffer_.size());
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) {
+    if (got < 0) pending_.Set(ErrorNumberFor(errno, false));
+    exhausted_ = true;
+    pos_ = end_ = 0;
+    return false;
+  }
+  pos_ = 0;
+  end_ = static_cast<size_t>(got);
+  return true;
+}
+
+void SourceFile::ReadLine(std::string& line) {
+  line.clear();
+  while (Fill()) {
+    const char* start = buffer_.data() + pos_;
+    const char* stop = buffer_.data() + end_;
+    const char* p = start;
+    while (p < stop && *p != '\r' && *p != '\n' && *p != kCtrlZ) ++p;
+    line.append(start, p);
+    pos_ += static_cast<size_t>(p - start);
+    if (p == stop) continue;
+    if (*p == kCtrlZ) return;  // the end of the text stays for AtEnd
+    ++pos_;
+    if (*p == '\r' && Fill() && buffer_[pos_] == '\n') ++pos_;
+    return;
+  }
+}
+
+bool SourceFile::AtEnd() { return !Fill() || buffer_[pos_] == kCtrlZ; }
+
+void ResultFile::Create(const std::string& path) {
+  if (pending_.IsSet()) return;
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) pending_.Set(ErrorNumberFor(errno, true));
+  buffer_.clear();
+  buffer_.reserve(kBufferSize);
+}
+
+void ResultFile::WriteLine(std::string_view first, std::string_view second) {
+  if (pending_.IsSet() || fd_ < 0) return;
+  buffer_.append(first);
+  buffer_.append(second);
+  buffer_.append("\r\n");
+  if (buffer_.size() >= kBufferSize) Flush();
+}
+
+void ResultFile::Flush() {
+  size_t done = 0;
+  while (done < buffer_.size() && fd_ >= 0 && !pending_.IsSet()) {
+    ssize_t put = write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      pending_.Set(put < 0 ? ErrorNumberFor(errno, true) : kErrorDiskWrite);
+      break;
+    }
+    done += static_cast<size_t>(put);
+  }
+  buffer_.clear();
+}
+
+void ResultFile::Close() {
+  if (fd_ < 0) return;
+  Flush();
+  close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace morv

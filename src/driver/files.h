@@ -1,0 +1,97 @@
+// The file layer: the probe, the source and the result file, with one pending
+// error shared by all three, as the program's checks expect it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morv {
+
+/// Error numbers of the file layer, in the numbering of the error texts.
+enum : int {
+  kErrorFileNotFound = 2,
+  kErrorAccessDenied = 5,
+  kErrorInsufficientMemory = 8,
+  kErrorDiskRead = 100,
+  kErrorDiskWrite = 101,
+};
+
+/// Maps a failed operation's errno onto the program's error numbers; `writing`
+/// picks the fall-back (101 when writing or creating, else 100).
+int ErrorNumberFor(int err, bool writing);
+
+/// The one pending I/O error: while it is set, reads and writes do nothing.
+struct PendingError {
+  int number = 0;
+  bool IsSet() const { return number != 0; }
+  void Set(int n) {
+    if (number == 0) number = n;
+  }
+};
+
+/// The source opened as single bytes, for the first-byte test.
+class ProbeFile {
+ public:
+  explicit ProbeFile(PendingError& pending) : pending_(pending) {}
+  ~ProbeFile() { Close(); }
+  void Open(const std::string& path);
+  /// Reads one byte; an empty file is a read error (100).
+  unsigned char ReadByte();
+  bool IsOpen() const { return fd_ >= 0; }
+  void Close();
+
+ private:
+  PendingError& pending_;
+  int fd_ = -1;
+};
+
+/// The source read as text, one line at a time, through a buffer.
+class SourceFile {
+ public:
+  explicit SourceFile(PendingError& pending) : pending_(pending) {}
+  ~SourceFile() { Close(); }
+  void Open(const std::string& path);
+  bool IsOpen() const { return fd_ >= 0; }
+  void Close();
+  /// Replaces `line` by the next line's characters: a line ends at CR, CR LF or
+  /// a lone LF, and a Ctrl-Z ends the text (it is not consumed).
+  void ReadLine(std::string& line);
+  /// True when no character is left or a Ctrl-Z is next.
+  bool AtEnd();
+  /// The device and inode of the open file, for the same-file test.
+  bool Identity(unsigned long* device, unsigned long* inode) const;
+
+ private:
+  bool Fill();
+
+  PendingError& pending_;
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  bool exhausted_ = false;
+};
+
+/// The result file, written through a buffer; a failed write becomes the
+/// pending error.
+class ResultFile {
+ public:
+  explicit ResultFile(PendingError& pending) : pending_(pending) {}
+  ~ResultFile() { Close(); }
+  /// Creates the file, replacing an existing one.
+  void Create(const std::string& path);
+  bool IsOpen() const { return fd_ >= 0; }
+  /// Writes `first`, `second` and CR LF as one line.
+  void WriteLine(std::string_view first, std::string_view second = {});
+  /// Writes out what is buffered.
+  void Flush();
+  void Close();
+
+ private:
+  PendingError& pending_;
+  int fd_ = -1;
+  std::string buffer_;
+};
+
+}  // namespace morv

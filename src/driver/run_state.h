@@ -1,0 +1,80 @@
+// The state of one run of MORV, in one place: every pass reads and changes it,
+// and a test can make a fresh one.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+
+#include "driver/files.h"
+#include "scan/name_lists.h"
+#include "scan/scan_line.h"
+
+namespace morv {
+
+/// Values of TargetDialect.
+enum : uint8_t {
+  kNoDialect = 0,
+  kBasicDialect = 1,
+  kPascalDialect = 2,
+  kCDialect = 3,
+};
+
+/// Parenthesis levels that TokenCounts keeps.
+constexpr int kParenLevels = 128;
+/// Marks that BlockStack holds.
+constexpr size_t kMaxBlockMarks = 255;
+
+struct RunState {
+  explicit RunState(std::ostream& console) : Console(console) {}
+
+  std::ostream& Console;
+
+  // Command line and dialect.
+  std::bitset<256> SwitchSet;
+  uint8_t TargetDialect = kNoDialect;
+  bool UseTabs = false;
+  std::string IndentUnit = std::string(8, ' ');
+
+  // Files.
+  std::string SourceName;
+  std::string ResultName;
+  uint16_t LastError = 0;
+  PendingError PendingIO;
+  morv::ProbeFile ProbeFile{PendingIO};
+  morv::SourceFile SourceFile{PendingIO};
+  morv::ResultFile ResultFile{PendingIO};
+
+  // Name lists, and the allowance for their nodes (tests make it small).
+  NameList ReferencedLines;
+  NameList ArrayNames;
+  NameList VariableNames;
+  NameList StringNames;
+  size_t NodeMemoryLimit = std::numeric_limits<size_t>::max();
+  size_t NodeMemoryUsed = 0;
+
+  // The current line and statement.
+  ScanLine SourceLine;
+  std::string LineNumberText;
+  int64_t LineCounter = 0;
+  std::string WorkLine;
+  size_t KeywordStart = 0;
+  std::array<int64_t, kParenLevels> TokenCounts{};
+  int ParenLevel = 0;
+  int64_t OperatorMark = 0;
+  int64_t AssignmentCount = 2;
+  int PassNumber = 1;
+  bool InDimList = false;
+
+  // Statement assembly and blocks.
+  std::string LineSuffix;
+  size_t WriteLnPosition = 0;
+  int64_t CommentRun = 0;
+  bool CodeAfterComment = false;
+  std::string BlockStack;
+};
+
+}  // namespace morv
