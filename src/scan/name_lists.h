@@ -1,0 +1,66 @@
+// The lists that the first pass fills: referenced line numbers, DIM lists,
+// assigned variables and strings. Entries keep the order in which they were
+// first recorded; an index beside each list makes a look-up cost the same
+// whatever the list's length.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace morv {
+
+struct RunState;
+
+/// One entry of a list.
+struct NameNode {
+  int64_t HitCount = 0;
+  uint8_t NodeFlag = 0;
+  std::string EntryText;
+  /// The next older node with the same text, or kNone.
+  size_t OlderSame = kNone;
+
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+};
+
+class NameList {
+ public:
+  bool empty() const { return nodes_.empty(); }
+  size_t size() const { return nodes_.size(); }
+  void clear() {
+    nodes_.clear();
+    newest_.clear();
+  }
+  /// Makes `text` the newest entry; duplicates are kept.
+  NameNode& Append(std::string_view text);
+  /// The newest entry equal to `text`, or nullptr; every equal entry counts a hit.
+  NameNode* Find(std::string_view text);
+  /// The entries, oldest first.
+  const std::deque<NameNode>& entries() const { return nodes_; }
+
+ private:
+  std::deque<NameNode> nodes_;
+  // Keys view the texts of the nodes, which a deque never moves.
+  std::unordered_map<std::string_view, size_t> newest_;
+};
+
+/// Takes `size` bytes from the allowance for name-list nodes; sets LastError
+/// to 0, or to 8 when the allowance is used up.
+bool AllocateBlock(RunState& run, size_t size);
+
+/// Makes a node for `text` as the newest entry of `list`; ends the run with
+/// "Insufficient memory" when it cannot be allocated.
+void AddName(RunState& run, std::string_view text, NameList& list);
+
+/// The newest entry of `list` equal to `text`, or nullptr.
+NameNode* FindName(std::string_view text, NameList& list);
+
+/// Writes the list to the result file, IndentUnit and an entry a line, oldest first.
+void WriteNameList(RunState& run, const NameList& list);
+
+/// The same, each entry cut before its first "$" and followed by "_Str".
+void WriteStringNameList(RunState& run, const NameList& list);
+
+}  // namespace morv
