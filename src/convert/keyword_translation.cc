@@ -1,0 +1,175 @@
+#include "convert/keyword_translation.h"
+
+#include <string>
+
+#include "driver/failure.h"
+#include "driver/run_state.h"
+#include "pass1/first_pass.h"
+#include "pass2/block_stack.h"
+#include "pass2/statement_assembly.h"
+#include "scan/scanner.h"
+
+namespace morv {
+
+namespace {
+
+bool IsPascal(const RunState& run) { return run.TargetDialect == kPascalDialect; }
+bool IsC(const RunState& run) { return run.TargetDialect == kCDialect; }
+
+/// After ELSE or THEN: a line number becomes a jump to its label.
+void JumpToLineNumber(RunState& run) {
+  if (!run.SourceLine.empty() && IsDigit(run.SourceLine.front())) {
+    AppendText(run, "GOTO ");
+    CollectLineNumbers(run);
+  }
+}
+
+/// END, SYSTEM and RETURN outside a block: the statement, then an empty line.
+void FlushWithEmptyLine(RunState& run) {
+  FlushStatement(run);
+  FlushStatement(run);
+}
+
+int64_t TokenCount(const RunState& run) {
+  return run.TokenCounts[static_cast<size_t>(run.ParenLevel)];
+}
+
+}  // namespace
+
+std::string_view ThenText(const RunState& run) {
+  switch (run.TargetDialect) {
+    case kPascalDialect:
+      return " then";
+    case kCDialect:
+      return ")  {";
+    default:
+      return " THEN";
+  }
+}
+
+void HandleThen(RunState& run) {
+  if (TopMark(run) == '_') run.BlockStack.back() = 'i';
+  std::string& work = run.WorkLine;
+  work.resize(run.KeywordStart);
+  while (!work.empty() && (work.back() == ' ' || work.back() == '\t')) work.pop_back();
+  AppendText(run, ThenText(run));
+  FlushStatement(run);
+  JumpToLineNumber(run);
+}
+
+void TranslateJump(RunState& run, std::string_view keyword) {
+  if (TopMark(run) == '_') {
+    // An IF with a jump but no THEN: complete the IF, then take the jump again
+    // inside its block.
+    run.WorkLine.resize(run.KeywordStart);
+    run.SourceLine.Prepend(std::string(keyword) + " ");
+    HandleThen(run);
+    return;
+  }
+  CollectLineNumbers(run);
+}
+
+void TranslateEnd(RunState& run) { FlushWithEmptyLine(run); }
+
+void TranslateReturn(RunState& run) {
+  bool outside_blocks = run.BlockStack.empty();
+  if (run.TargetDialect == kBasicDialect && outside_blocks)
+    ReplaceKeywordWithAffixes(run, "END SUB", "");
+  else if (IsC(run))
+    ReplaceKeywordWithAffixes(run, "return", "");
+  else if (IsPascal(run))
+    ReplaceKeywordWithAffixes(run, "Exit", "");
+  if (outside_blocks) FlushWithEmptyLine(run);
+}
+
+void TranslateIf(RunState& run) {
+  if (IsC(run))
+    ReplaceKeywordWithAffixes(run, "if (", "");
+  else if (IsPascal(run))
+    ReplaceKeywordWithAffixes(run, "If ", "");
+  PushMark(run, '_');
+}
+
+void TranslateFor(RunState& run) {
+  if (TokenCount(run) != 1) return;
+  run.AssignmentCount = 3;
+  if (IsPascal(run))
+    ReplaceKeywordWithAffixes(run, "For ", " do");
+  else if (IsC(run))
+    ReplaceKeywordWithAffixes(run, "for (", ")");
+  PushMark(run, 'F');
+}
+
+void TranslateTo(RunState& run) {
+  run.OperatorMark = TokenCount(run);
+  if (run.AssignmentCount != 3) return;
+  if (IsPascal(run))
+    ReplaceKeyword(run, " to ");
+  else if (IsC(run))
+    ReplaceKeyword(run, "; to ");
+}
+
+void TranslateWhile(RunState& run) {
+  if (IsPascal(run))
+    ReplaceKeywordWithAffixes(run, "While ", " do");
+  else if (IsC(run))
+    ReplaceKeywordWithAffixes(run, "while (", ")");
+  PushMark(run, 'W');
+}
+
+void TranslateChr(RunState& run) {
+  if (IsPascal(run))
+    ReplaceKeywordWithAffixes(run, "chr ", "");
+  else if (IsC(run))
+    ReplaceKeywordWithAffixes(run, "char ", "");
+}
+
+void TranslatePrint(RunState& run, bool to_printer) {
+  const ScanLine& source = run.SourceLine;
+  char next = source.empty() ? '\0' : source.front();
+  bool nothing_after = next == '\0' || next == '\r' || next == ':';
+  if (IsPascal(run)) {
+    if (nothing_after)
+      ReplaceKeywordWithAffixes(run, to_printer ? "WriteLn (lpt)" : "WriteLn", "");
+    else
+      ReplaceKeywordWithAffixes(run, to_printer ? "Write (lpt, " : "Write (", ")");
+  } else if (IsC(run)) {
+    ReplaceKeywordWithAffixes(run, to_printer ? "fprintf (stdprn, " : "printf (", ")");
+  }
+}
+
+void TranslateElse(RunState& run) {
+  run.WorkLine.resize(run.KeywordStart);
+  if (!run.BlockStack.empty()) run.BlockStack.pop_back();
+  FlushStatement(run);
+  PushMark(run, 'I');
+  if (IsC(run)) {
+    AppendText(run, "else  {");
+  } else if (IsPascal(run)) {
+    AppendText(run, "    end");
+    run.ResultFile.WriteLine(run.WorkLine);
+    CheckIO(run);
+    run.ResultFile.WriteLine(Indentation(run, run.BlockStack.size()), "else");
+    CheckIO(run);
+    run.WorkLine = Indentation(run, run.BlockStack.size()) + "    begin";
+  } else {
+    AppendText(run, "    ELSE");
+  }
+  FlushStatement(run);
+  JumpToLineNumber(run);
+}
+
+void TranslateBlockEnd(RunState& run, char mark, std::string_view text) {
+  if (TopMark(run) != mark) {
+    // Unbalanced: every open block is forgotten.
+    run.BlockStack.clear();
+    return;
+  }
+  std::string& work = run.WorkLine;
+  work.resize(run.KeywordStart);
+  for (int i = 0; i < 4 && !work.empty() && work.back() == ' '; ++i) work.pop_back();
+  run.BlockStack.pop_back();
+  AppendText(run, text);
+}
+
+}  // namespace morv

@@ -1,0 +1,12 @@
+// Turning one source line into the statements of the result file.
+#pragma once
+
+namespace morv {
+
+struct RunState;
+
+/// Converts the line in SourceLine statement by statement, writing each one
+/// that ends; the last is written only when it is not blank.
+void ConvertLine(RunState& run);
+
+}  // namespace morv

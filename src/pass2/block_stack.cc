@@ -1,0 +1,59 @@
+#include "pass2/block_stack.h"
+
+#include "convert/keyword_translation.h"
+#include "driver/failure.h"
+#include "driver/run_state.h"
+#include "scan/scanner.h"
+
+namespace morv {
+
+char TopMark(const RunState& run) { return run.BlockStack.empty() ? '\0' : run.BlockStack.back(); }
+
+void PushMark(RunState& run, char mark) {
+  if (run.BlockStack.size() < kMaxBlockMarks) run.BlockStack.push_back(mark);
+}
+
+std::string Indentation(const RunState& run, size_t count) {
+  std::string text;
+  text.reserve(count * run.IndentUnit.size());
+  for (size_t i = 0; i < count; ++i) text += run.IndentUnit;
+  return text;
+}
+
+void OpenPendingBlock(RunState& run) {
+  if (TopMark(run) == '_') {
+    AppendText(run, ThenText(run));
+    run.BlockStack.back() = 'i';
+  }
+  if (TopMark(run) == 'i') {
+    if (run.TargetDialect == kPascalDialect) {
+      run.ResultFile.WriteLine(run.WorkLine, run.LineSuffix);
+      CheckIO(run);
+      run.WorkLine = Indentation(run, run.BlockStack.size()) + "    begin";
+    }
+    run.BlockStack.back() = 'I';
+  }
+}
+
+void CloseLineBlocks(RunState& run) {
+  while (TopMark(run) == 'I') {
+    run.BlockStack.pop_back();
+    const char* close = nullptr;
+    switch (run.TargetDialect) {
+      case kBasicDialect:
+        close = "    END IF";
+        break;
+      case kCDialect:
+        close = "}";
+        break;
+      case kPascalDialect:
+        close = "    end;";
+        break;
+    }
+    if (close == nullptr) continue;
+    run.ResultFile.WriteLine(Indentation(run, run.BlockStack.size() + 1), close);
+    CheckIO(run);
+  }
+}
+
+}  // namespace morv

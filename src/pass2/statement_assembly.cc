@@ -1,0 +1,64 @@
+#include "pass2/statement_assembly.h"
+
+#include "driver/failure.h"
+#include "driver/run_state.h"
+#include "driver/text_utils.h"
+#include "pass2/block_stack.h"
+#include "scan/scanner.h"
+
+namespace morv {
+
+void ReplaceKeyword(RunState& run, std::string_view text) {
+  std::string& work = run.WorkLine;
+  work.resize(run.KeywordStart);
+  while (!work.empty() && work.back() == ' ') work.pop_back();
+  AppendText(run, text);
+  ScanLine& source = run.SourceLine;
+  while (!source.empty() && source.front() == ' ') source.RemoveFront(1);
+}
+
+void ReplaceKeywordWithAffixes(RunState& run, std::string_view prefix, std::string_view suffix) {
+  run.WorkLine.resize(run.KeywordStart);
+  if (prefix.substr(0, 7) == "Write (") run.WriteLnPosition = run.KeywordStart + 6;
+  AppendText(run, prefix);
+  run.LineSuffix.insert(0, suffix);
+}
+
+void AppendQuote(RunState& run, QuoteKind kind) {
+  AppendText(run, kind == kStringDelimiter ? "'" : "''");
+  if (!run.SourceLine.empty()) run.SourceLine.RemoveFront(1);
+}
+
+void FlushStatement(RunState& run) {
+  std::string& work = run.WorkLine;
+  if (!work.empty() && work.back() == '\r') work.pop_back();
+  if (IsBlank(work)) work.clear();
+  if (run.CodeAfterComment && run.CommentRun != 0) {
+    run.CommentRun = 0;
+    run.CodeAfterComment = false;
+    run.ResultFile.WriteLine("");
+  }
+  if (!(run.CommentRun != 0 && work.empty())) {
+    if (run.WriteLnPosition != 0) {
+      if (!work.empty() && work.back() == ';') {
+        work.pop_back();
+      } else {
+        work.insert(std::min(run.WriteLnPosition - 1, work.size()), "Ln");
+      }
+    } else {
+      OpenPendingBlock(run);
+    }
+    run.ResultFile.WriteLine(work, run.LineSuffix);
+    CheckIO(run);
+  }
+  if (run.SourceLine.size() <= 1) CloseLineBlocks(run);
+  work = Indentation(run, run.BlockStack.size() + 1);
+  run.LineSuffix.clear();
+  run.TokenCounts[0] = 0;
+  run.AssignmentCount = 2;
+  run.OperatorMark = 0;
+  run.ParenLevel = 0;
+  run.WriteLnPosition = 0;
+}
+
+}  // namespace morv

@@ -1,0 +1,29 @@
+// Assembling an output statement in WorkLine and writing it.
+#pragma once
+
+#include <string_view>
+
+namespace morv {
+
+struct RunState;
+
+/// Values of AppendQuote's kind.
+enum QuoteKind { kStringDelimiter = 1, kDoubledApostrophe = 2 };
+
+/// Replaces the keyword just matched by `text`, with the spaces on both sides
+/// of it normalised to those `text` carries.
+void ReplaceKeyword(RunState& run, std::string_view text);
+
+/// Replaces the keyword just matched by `prefix` and puts `suffix` in front of
+/// LineSuffix, which is written after the statement.
+void ReplaceKeywordWithAffixes(RunState& run, std::string_view prefix, std::string_view suffix);
+
+/// Appends the Pascal form of the first character of SourceLine (a double
+/// quote or an apostrophe of a string literal) and deletes that character.
+void AppendQuote(RunState& run, QuoteKind kind);
+
+/// Writes WorkLine and LineSuffix as one line of the result file, keeping the
+/// comment-run and Write/WriteLn rules, and starts the next statement.
+void FlushStatement(RunState& run);
+
+}  // namespace morv
