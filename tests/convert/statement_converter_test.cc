@@ -1,0 +1,146 @@
+// Operators, separators, comments, literals, constants and names, checked
+// through whole runs: each row is a program, its switches and the body of
+// the listing after "Start:".
+#include "test_support.h"
+
+namespace morv {
+namespace {
+
+struct Case {
+  std::vector<std::string> source;
+  std::string switches;
+  std::string body;
+};
+
+class ConverterTest : public TempDirTest {
+ protected:
+  void Check(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(c.body, ConvertBody(Lines(c.source), c.switches))
+          << ::testing::PrintToString(c.source) << " " << c.switches;
+    }
+  }
+};
+
+TEST_F(ConverterTest, TellsAssignmentsFromComparisons) {
+  Check({
+      {{"10 X=1"}, "", "        X = 1\r\n\r\n"},
+      {{"10 X=1"}, "/B", "        X = 1\r\n\r\n"},
+      {{"10 X=1"}, "/C", "        X = 1\r\n\r\n"},
+      {{"10 X=1"}, "/P", "        X := 1\r\n\r\n"},
+      {{"10 LET X=1"}, "/P", "        LET X := 1\r\n\r\n"},
+      {{"10 DEF FNA(X)=X*2"}, "/P", "        DEF FNA (X) := X * 2\r\n\r\n"},
+      {{"10 A(I)=1"}, "/P", "        A (I) := 1\r\n\r\n"},
+      {{"10 A=B=C"}, "/C", "        A = B == C\r\n\r\n"},
+      {{"10 LSET F$=X$"}, "/P", "        LSET F_Str := X_Str\r\n\r\n"},
+      {{"10 X   =    1"}, "", "        X = 1\r\n\r\n"},
+      {{"10 X\t=1"}, "", "        X\t = 1\r\n\r\n"},
+      {{"10 X\t<>1"}, "/C", "        X != 1\r\n\r\n"},
+      {{"10 A=<B"}, "", "        A = < B\r\n\r\n"},
+      {{"10 FORI=1TO10"}, "", "        FORI = 1TO10\r\n\r\n"},
+      {{"10 Q=A MOD B/C*D+E,F"}, "", "        Q = A MOD B / C * D + E, F\r\n\r\n"},
+      {{"10 Q=a mod b"}, "", "        Q = a MOD b\r\n\r\n"},
+  });
+}
+
+TEST_F(ConverterTest, TellsSignsFromSubtractions) {
+  Check({
+      {{"10 X=-1"}, "", "        X = -1\r\n\r\n"},
+      {{"10 Y=B-1"}, "", "        Y = B - 1\r\n\r\n"},
+      {{"10 Z=(-1)"}, "", "        Z = ( - 1)\r\n\r\n"},
+      {{"10 IF A<-1 THEN B=-A"}, "", "        IF A < -1 THEN\r\n                B = -A\r\n\r\n"},
+      {{"10 FOR I=10 TO -1 STEP -1"}, "", "        FOR I = 10 TO -1 STEP - 1\r\n\r\n"},
+      // The number rule takes a sign after the digits as an exponent sign.
+      {{"10 X=5-3"}, "", "        X = 5-3\r\n\r\n"},
+      {{"10 X=1+X"}, "", "        X = 1+X\r\n\r\n"},
+      {{"10 X=1.5E-3*2e+5"}, "", "        X = 1.5E-3 * 2e+5\r\n\r\n"},
+  });
+}
+
+TEST_F(ConverterTest, PutsEveryStatementOnALineOfItsOwn) {
+  Check({
+      {{"10 A=1:B=2"}, "", "        A = 1\r\n        B = 2\r\n\r\n"},
+      {{"10 A=1: B=2"}, "", "        A = 1\r\n        B = 2\r\n\r\n"},
+      {{"10 A=1 :B=2"}, "", "        A = 1 \r\n        B = 2\r\n\r\n"},
+      {{"10 ::"}, "", "\r\n\r\n\r\n"},
+      {{"10 A=1:"}, "", "        A = 1\r\n\r\n"},
+  });
+}
+
+TEST_F(ConverterTest, SpacesParentheses) {
+  Check({
+      {{"10 A(I)=F((X))"}, "", "        A (I) = F ((X))\r\n\r\n"},
+      {{"10 A (I)=1"}, "", "        A (I) = 1\r\n\r\n"},
+      {{"10 A( I)=1"}, "", "        A( I) = 1\r\n\r\n"},
+      {{"10 (X)"}, "/T", "\t (X)\r\n\r\n"},
+  });
+}
+
+TEST_F(ConverterTest, SetsCommentsApart) {
+  Check({
+      {{"10 REM  hello world  "}, "/C", "\r\n        /* hello world */\r\n"},
+      {{"10 REM  hello world  "}, "", "\r\n        REM  hello world\r\n"},
+      {{"10 ':: more"}, "/B", "\r\n        ' more\r\n"},
+      {{"10 REM\tfine"}, "/P", "\r\n        { fine }\r\n"},
+      {{"10 Y=2 'note"}, "", "\r\n        Y = 2 REM  note\r\n"},
+      {{"10 Y=2 'note"}, "/P", "\r\n        Y := 2 { note }\r\n"},
+      {{"10 REM"}, "", "\r\n"},
+      {{"10 REMARK"}, "", "        REMARK\r\n\r\n"},
+      {{"10 REM A", "20 REM B", "30 X=1"},
+       "",
+       "\r\n        REM  A\r\n        REM  B\r\n\r\n        X = 1\r\n\r\n"},
+      // A statement that matches no keyword leaves the run open.
+      {{"10 REM A", "20 X", "30 REM B", "40 PRINT"},
+       "",
+       "\r\n        REM  A\r\n        X\r\n        REM  B\r\n\r\n        PRINT\r\n\r\n"},
+      {{"10 GOTO 20", "20 REM A", "30 REM B:"},
+       "/B",
+       "        GOTO L20\r\n\r\n\r\nL20     ' A\r\n        ' B:\r\n"},
+  });
+}
+
+TEST_F(ConverterTest, WritesStringLiteralsForTheDialect) {
+  Check({
+      {{"10 PRINT \"IT'S\""}, "/P", "        WriteLn ('IT''S')\r\n\r\n"},
+      {{"10 PRINT \"OPEN"}, "/P", "        WriteLn ('OPEN')\r\n\r\n"},
+      {{"10 PRINT \"OPEN"}, "", "        PRINT \"OPEN\r\n\r\n"},
+      {{"10 PRINT \"IT'S\""}, "/C", "        printf (\"IT'S\")\r\n\r\n"},
+      {{"10 A$=\"X\"\"Y\""}, "/P", "        A_Str := 'X''Y'\r\n\r\n"},
+      {{"10 PRINT \"A:B 'C\"+\"=\""}, "", "        PRINT \"A:B 'C\" + \"=\"\r\n\r\n"},
+  });
+}
+
+TEST_F(ConverterTest, RewritesHexadecimalConstantsAndStringNames) {
+  Check({
+      {{"10 X=&HFF"}, "/C", "        X = 0xFFh\r\n\r\n"},
+      {{"10 X=&h1f"}, "/C", "        X = 0x1fh\r\n\r\n"},
+      {{"10 X=&HFF"}, "/P", "        X := $FF\r\n\r\n"},
+      {{"10 X=&HFF"}, "", "        X = &HFF\r\n\r\n"},
+      {{"10 X=&HFF"}, "/B", "        X = &HFF\r\n\r\n"},
+      {{"10 A$=LEFT$(A$,1)"}, "/C", "        A_Str = LEFT_Str (A_Str, 1)\r\n\r\n"},
+      {{"10 A1$=A$"}, "/P", "        A1_Str := A_Str\r\n\r\n"},
+      {{"10 A$=LEFT$(A$,1)"}, "/B", "        A$ = LEFT$ (A$, 1)\r\n\r\n"},
+  });
+}
+
+TEST_F(ConverterTest, ChoosesBetweenWriteAndWriteLn) {
+  Check({
+      {{"10 PRINT"}, "/P", "        WriteLn\r\n\r\n"},
+      {{"10 PRINT A;"}, "/P", "        Write (A)\r\n\r\n"},
+      {{"10 PRINT A"}, "/P", "        WriteLn (A)\r\n\r\n"},
+      {{"10 PRINT A; :B=1"}, "/P", "        WriteLn (A; )\r\n        B := 1\r\n\r\n"},
+      {{"10 LPRINT"}, "/P", "        WriteLn (lpt)\r\n\r\n"},
+      {{"10 LPRINT A"}, "/P", "        WriteLn (lpt, A)\r\n\r\n"},
+      {{"10 LPRINT A;"}, "/P", "        Write (lpt, A)\r\n\r\n"},
+      {{"10 PRINT:PRINT"}, "/P", "        WriteLn\r\n        WriteLn\r\n\r\n"},
+      {{"10 PRINT"}, "/C", "        printf ()\r\n\r\n"},
+      {{"10 LPRINT A"}, "/C", "        fprintf (stdprn, A)\r\n\r\n"},
+      {{"10 PRINT A"}, "", "        PRINT A\r\n\r\n"},
+      {{"10 X$=CHR$(65)"}, "/P", "        X_Str := chr (65)\r\n\r\n"},
+      {{"10 X$=CHR$(65)"}, "/C", "        X_Str = char (65)\r\n\r\n"},
+      {{"10 X$=CHR$(65)"}, "", "        X$ = CHR$ (65)\r\n\r\n"},
+  });
+}
+
+}  // namespace
+}  // namespace morv

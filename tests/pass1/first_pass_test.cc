@@ -1,0 +1,141 @@
+#include "pass1/first_pass.h"
+
+#include <sstream>
+
+#include "driver/run_state.h"
+#include "test_support.h"
+
+namespace morv {
+namespace {
+
+struct Found {
+  std::vector<std::string> referenced, arrays, variables, strings;
+};
+
+std::vector<std::string> Texts(const NameList& list) {
+  std::vector<std::string> texts;
+  for (const NameNode& node : list.entries()) texts.push_back(node.EntryText);
+  return texts;
+}
+
+/// What the first pass records for these statement texts, one line each.
+Found Scan(const std::vector<std::string>& lines) {
+  std::ostringstream console;
+  RunState run(console);
+  for (const std::string& line : lines) {
+    run.SourceLine.clear();
+    run.WorkLine.clear();
+    for (char c : line + "\r") run.SourceLine.push_back(c);
+    ScanFirstPassLine(run);
+  }
+  return {Texts(run.ReferencedLines), Texts(run.ArrayNames), Texts(run.VariableNames),
+          Texts(run.StringNames)};
+}
+
+using V = std::vector<std::string>;
+
+TEST(FirstPassTest, RecordsAssignedNames) {
+  struct Case {
+    std::string line;
+    V variables, strings;
+  };
+  const Case cases[] = {
+      {"A = 5", {"A"}, {}},
+      {"A$ = X$", {}, {"A$"}},
+      {"A% = 1", {"A%"}, {}},
+      {"A=5", {"A"}, {}},
+      {"FOR I = 1 TO 10", {"I"}, {}},
+      {"LSET F$ = X$", {}, {"F$"}},
+      {"RSET F$ = X$", {}, {}},
+      {"LET A = 5", {}, {}},
+      {"IF A = 5 THEN 100", {}, {}},
+      {"A(3) = 5", {}, {}},
+      {"A.B = 5", {}, {}},
+      {"X = 1 : Y$ = Z$", {"X"}, {"Y$"}},
+      {"FOR\tI = 1", {"FOR\tI"}, {}},
+      {"FORI=1TO9", {"FORI"}, {}},
+      {"PRINT \"A=1\":B=2", {"B"}, {}},
+      {"X=1:X=2:x=3", {"X", "x"}, {}},
+  };
+  for (const Case& c : cases) {
+    Found found = Scan({c.line});
+    EXPECT_EQ(c.variables, found.variables) << c.line;
+    EXPECT_EQ(c.strings, found.strings) << c.line;
+  }
+}
+
+TEST(FirstPassTest, RecordsDimListsAsWritten) {
+  EXPECT_EQ((V{"A(10), B(20)"}), Scan({"DIM A(10), B(20)"}).arrays);
+  EXPECT_EQ((V{"A(5)", "B(6)"}), Scan({"DIM A(5): DIM B(6)"}).arrays);
+  EXPECT_EQ((V{"A(5)", "A(5)"}), Scan({"DIM A(5)", "DIM A(5)"}).arrays);
+  EXPECT_EQ((V{"A(5) '"}), Scan({"DIM A(5) ' the table"}).arrays);
+  EXPECT_EQ((V{}), Scan({"DIM"}).arrays);
+}
+
+TEST(FirstPassTest, RecordsReferencedLineNumbers) {
+  struct Case {
+    std::string line;
+    V referenced;
+  };
+  const Case cases[] = {
+      {"IF A = 5 THEN 100", {"100"}},
+      {"ON X GOSUB 100, 200,300", {"100", "200", "300"}},
+      {"ON X GOTO 100,\t200", {"100", ""}},
+      {"GOTO", {""}},
+      {"THEN PRINT", {}},
+      {"IF X THEN 100 ELSE 200", {"100", "200"}},
+      {"GOTO100:goto 100", {"100"}},
+      {"GOTO 0100", {"0100"}},
+      {"PRINT \"GOTO 10\"", {}},
+      {"REM GOTO 10", {}},
+      {"' GOTO 10", {}},
+      {"RESTORE 100:RESUME 100:RUN 100:RETURN 100", {}},
+      {"PRINT \"OPEN GOTO 10", {}},
+      {"PRINT \"A\"\"B\":GOTO 5", {"5"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.referenced, Scan({c.line}).referenced) << c.line;
+}
+
+using FirstPassRunTest = TempDirTest;
+
+TEST_F(FirstPassRunTest, HeaderListsWhatThePassFound) {
+  EXPECT_EQ(
+      "MORV 1.1 --BASIC line number reference and organization--  (c) 2026 the MORV developers\r\n"
+      "\r\n"
+      "Pascal modifications\r\n"
+      "(\"$\" --converted to \"_Str\")\r\n"
+      "\r\n"
+      "\r\n"
+      "Source file:\r\n"
+      "        PROG.BAS\r\n"
+      "\r\n"
+      "Arrays:\r\n"
+      "        A(10), N$(5)\r\n"
+      "\r\n"
+      "Variables:\r\n"
+      "        I\r\n"
+      "        T\r\n"
+      "\r\n"
+      "Strings:\r\n"
+      "        N_Str\r\n"
+      "\r\n"
+      "\r\n",
+      Header(
+          Lines({"10 DIM A(10), N$(5)", "20 FOR I=1 TO 10: N$=\"X\": T=T+I: NEXT", "30 N$=\"Y\""}),
+          "/P"));
+}
+
+TEST_F(FirstPassRunTest, CountsLinesInTheCompletionMessage) {
+  WriteFile("ONE.BAS", "10 END");
+  EXPECT_NE(std::string::npos,
+            Run({"ONE"}).console.find("\r 1, L10\r   First pass completed, 1 lines.\n"));
+  std::string big;
+  for (int i = 1; i <= 70000; ++i) big += std::to_string(i) + " A=" + std::to_string(i) + "\n";
+  WriteFile("BIG.BAS", big);
+  RunResult result = Run({"BIG"});
+  EXPECT_NE(std::string::npos, result.console.find("\r   First pass completed, 70000 lines.\n"));
+  EXPECT_NE(std::string::npos, result.console.find("\r 70000, L70000\r   Second pass"));
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,138 @@
+#include "scan/line_reader.h"
+
+#include <csignal>
+#include <sstream>
+
+#include "driver/failure.h"
+#include "driver/run_state.h"
+#include "test_support.h"
+
+namespace morv {
+namespace {
+
+struct ReadLine {
+  std::string number;
+  std::string statement;
+};
+
+class LineReaderTest : public TempDirTest {
+ protected:
+  /// Every line of `content` as the reader gives it, and the console text.
+  std::vector<ReadLine> ReadAll(const std::string& content, std::string* console_text = nullptr) {
+    WriteFile("SRC", content);
+    std::ostringstream console;
+    RunState run(console);
+    run.SourceFile.Open("SRC");
+    std::vector<ReadLine> lines;
+    do {
+      run.SourceLine.clear();
+      ReadSourceLine(run);
+      lines.push_back({run.LineNumberText, std::string(run.SourceLine.view())});
+    } while (!run.SourceFile.AtEnd());
+    if (console_text != nullptr) *console_text = console.str();
+    return lines;
+  }
+};
+
+bool operator==(const ReadLine& a, const ReadLine& b) {
+  return a.number == b.number && a.statement == b.statement;
+}
+void PrintTo(const ReadLine& line, std::ostream* os) {
+  *os << "{" << ::testing::PrintToString(line.number) << ", "
+      << ::testing::PrintToString(line.statement) << "}";
+}
+
+TEST_F(LineReaderTest, SplitsOffTheLineNumber) {
+  std::string console;
+  EXPECT_EQ(
+      (std::vector<ReadLine>{{"100", "PRINT X\r"},
+                             {"200", "\r"},
+                             {"", "\r"},
+                             {"", "300 GOTO 10\r"},
+                             {"400", "\tA=1\r"},
+                             {"0100", "END\r"}}),
+      ReadAll("100  PRINT X  \r\n200\r\n\r\n 300 GOTO 10\r\n400\tA=1\r\n0100 END\r\n", &console));
+  EXPECT_EQ("\r 1, L100\r 2, L200\r 3, L\r 4, L\r 5, L400\r 6, L0100", console);
+}
+
+TEST_F(LineReaderTest, EndsLinesAtCrCrLfAndLf) {
+  const std::vector<ReadLine> three = {{"1", "A\r"}, {"2", "B\r"}, {"3", "C\r"}};
+  EXPECT_EQ(three, ReadAll("1 A\r2 B\r3 C\r"));
+  EXPECT_EQ(three, ReadAll("1 A\n2 B\n3 C\n"));
+  EXPECT_EQ(three, ReadAll("1 A\r\n2 B\n3 C\r"));
+  EXPECT_EQ(three, ReadAll("1 A\r\n2 B\r\n3 C"));
+  EXPECT_EQ((std::vector<ReadLine>{{"1", "A\r"}, {"", "\r"}, {"2", "B\r"}}),
+            ReadAll("1 A\n\r2 B\r\n"));
+}
+
+TEST_F(LineReaderTest, CtrlZEndsTheText) {
+  EXPECT_EQ((std::vector<ReadLine>{{"1", "A\r"}}), ReadAll("1 A\x1a"
+                                                           "2 B\r\n"));
+  EXPECT_EQ((std::vector<ReadLine>{{"1", "A\r"}}), ReadAll("1 A\r\n\x1a\x1a\x1a"));
+}
+
+TEST_F(LineReaderTest, ReadsLongLinesWhole) {
+  std::string statement(100000, 'X');
+  std::vector<ReadLine> lines = ReadAll("10 " + statement + "\r\n20 Y\r\n");
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_EQ(statement + "\r", lines[0].statement);
+  EXPECT_EQ("Y\r", lines[1].statement);
+  // A long line without a number keeps its marker too.
+  EXPECT_EQ(std::string(300, 'Z') + "\r", ReadAll(std::string(300, 'Z')).at(0).statement);
+}
+
+TEST_F(LineReaderTest, UnconsumedTextEndsTheRun) {
+  WriteFile("SRC", "10 A\r\n");
+  std::ostringstream console;
+  RunState run(console);
+  run.SourceFile.Open("SRC");
+  run.SourceLine.push_back('X');
+  run.SourceLine.push_back('\r');
+  EXPECT_THROW(ReadSourceLine(run), RunEnded);
+  EXPECT_EQ(" \nTrouble with text: [X]\n\n", console.str());
+}
+
+// A console that sends the program a real SIGINT once it shows `trigger`.
+class BreakingConsole : public std::stringbuf {
+ public:
+  explicit BreakingConsole(std::string trigger) : trigger_(std::move(trigger)) {}
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    std::streamsize put = std::stringbuf::xsputn(s, n);
+    if (!sent_ && str().find(trigger_) != std::string::npos) {
+      sent_ = true;
+      std::raise(SIGINT);
+    }
+    return put;
+  }
+
+ private:
+  std::string trigger_;
+  bool sent_ = false;
+};
+
+using BreakTest = TempDirTest;
+
+TEST_F(BreakTest, CtrlCStopsBeforeTheNextLineAndKeepsTheResult) {
+  WriteFile("PROG.BAS", Lines({"10 A=1", "20 B=2:C=3", "30 D=4", "40 E=5"}));
+  // Sent while the second pass shows line 30.
+  BreakingConsole second_pass("4 lines.\n\n\r 1, L10\r 2, L20\r 3, L30");
+  std::ostream console(&second_pass);
+  RunState run(console);
+  RunResult result = Run(run, {"PROG"});
+  std::string shown = second_pass.str();
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_NE(std::string::npos, shown.find("First pass completed, 4 lines."));
+  EXPECT_EQ(std::string::npos, shown.find("4, L40\r   Second"));
+  const std::string message = "\r 3, L30 \r[Break]\t\t\t\n\n";
+  ASSERT_GE(shown.size(), message.size());
+  EXPECT_EQ(message, shown.substr(shown.size() - message.size())) << shown;
+  std::string listing = ReadFile("PROG.MRV");
+  // Line 30 was finished; line 40 was never read.
+  EXPECT_NE(std::string::npos, listing.find("        D = 4\r\n\r\n")) << listing;
+  EXPECT_EQ(std::string::npos, listing.find("E = 5"));
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,65 @@
+#include "scan/name_lists.h"
+
+#include "driver/run_state.h"
+#include "test_support.h"
+
+namespace morv {
+namespace {
+
+TEST(NameListTest, KeepsOrderDuplicatesAndExactCase) {
+  NameList list;
+  EXPECT_EQ(nullptr, list.Find("A"));
+  list.Append("A");
+  list.Append("B");
+  list.Append("C");
+  list.Append("B");
+  std::vector<std::string> texts;
+  for (const NameNode& node : list.entries()) texts.push_back(node.EntryText);
+  EXPECT_EQ((std::vector<std::string>{"A", "B", "C", "B"}), texts);
+  EXPECT_EQ(nullptr, list.Find("a"));
+
+  // The newest match is the result, and every match counts a hit.
+  NameNode* found = list.Find("B");
+  ASSERT_NE(nullptr, found);
+  EXPECT_EQ(&list.entries()[3], found);
+  list.Find("B");
+  EXPECT_EQ(2, list.entries()[1].HitCount);
+  EXPECT_EQ(2, list.entries()[3].HitCount);
+  EXPECT_EQ(0, list.entries()[0].HitCount);
+}
+
+using NameListWriteTest = TempDirTest;
+
+TEST_F(NameListWriteTest, WritesPlainAndStringLists) {
+  std::ostringstream console;
+  RunState run(console);
+  run.ResultFile.Create("OUT");
+  NameList strings;
+  strings.Append("A$");
+  strings.Append("AB$");
+  strings.Append("X$Y$");
+  WriteNameList(run, strings);
+  WriteStringNameList(run, strings);
+  WriteNameList(run, NameList());
+  run.ResultFile.Close();
+  EXPECT_EQ(
+      "        A$\r\n        AB$\r\n        X$Y$\r\n"
+      "        A_Str\r\n        AB_Str\r\n        X_Str\r\n",
+      ReadFile("OUT"));
+}
+
+TEST_F(NameListWriteTest, ExhaustedNodeMemoryEndsTheRun) {
+  WriteFile("PROG.BAS", Lines({"10 A=1", "20 B=2", "30 C=3"}));
+  std::ostringstream console;
+  RunState run(console);
+  run.NodeMemoryLimit = 2 * (sizeof(NameNode) + 1);
+  RunResult result = Run(run, {"PROG"});
+  EXPECT_EQ(8, result.exit_code);
+  EXPECT_NE(std::string::npos, result.console.find("\r 3, L30 Insufficient memory\n\n"))
+      << result.console;
+  EXPECT_EQ(2u, run.VariableNames.size());
+  EXPECT_EQ("", ReadFile("PROG.MRV"));
+}
+
+}  // namespace
+}  // namespace morv

@@ -1,0 +1,125 @@
+#include "test_support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "driver/driver.h"
+#include "driver/run_state.h"
+
+namespace morv {
+
+void TempDirTest::SetUp() {
+  char pattern[] = "/tmp/morv_test_XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern));
+  dir_ = pattern;
+  old_dir_ = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+}
+
+void TempDirTest::TearDown() {
+  std::filesystem::current_path(old_dir_);
+  std::error_code ignored;
+  // Tests make files read-only; give the owner the right to remove them.
+  for (auto& entry : std::filesystem::recursive_directory_iterator(dir_, ignored))
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+void TempDirTest::WriteFile(const std::string& name, const std::string& content) {
+  std::ofstream out(name, std::ios::binary);
+  out << content;
+}
+
+std::string TempDirTest::ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return "<missing>";
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool TempDirTest::Exists(const std::string& name) {
+  return std::filesystem::exists(std::filesystem::symlink_status(name));
+}
+
+RunResult TempDirTest::Run(const std::vector<std::string>& args) {
+  std::ostringstream console;
+  RunResult result;
+  result.exit_code = RunMorv(args, console);
+  result.console = console.str();
+  return result;
+}
+
+RunResult TempDirTest::Run(RunState& run, const std::vector<std::string>& args) {
+  RunResult result;
+  result.exit_code = RunMorv(run, args);
+  if (auto* text = dynamic_cast<std::ostringstream*>(&run.Console)) result.console = text->str();
+  return result;
+}
+
+RunResult TempDirTest::RunBinary(const std::vector<std::string>& args) {
+  int out[2];
+  RunResult result;
+  if (pipe(out) != 0) return result;
+  pid_t child = fork();
+  if (child == 0) {
+    int none = open("/dev/null", O_RDONLY);
+    dup2(none, 0);
+    dup2(out[1], 1);
+    close(out[0]);
+    std::vector<char*> argv;
+    std::string binary = MORV_BINARY;
+    argv.push_back(binary.data());
+    std::vector<std::string> copies = args;
+    for (std::string& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(out[0], buffer, sizeof buffer)) > 0) result.console.append(buffer, got);
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string TempDirTest::RunToListing(const std::string& source, const std::string& switches) {
+  WriteFile("PROG.BAS", source);
+  std::vector<std::string> args = {"PROG"};
+  if (!switches.empty()) args.push_back(switches);
+  RunResult result = Run(args);
+  EXPECT_EQ(0, result.exit_code) << result.console;
+  return ReadFile("PROG.MRV");
+}
+
+std::string TempDirTest::ConvertBody(const std::string& source, const std::string& switches) {
+  std::string listing = RunToListing(source, switches);
+  const std::string start = "\r\nStart:\r\n";
+  size_t at = listing.find(start);
+  return at == std::string::npos ? listing : listing.substr(at + start.size());
+}
+
+std::string TempDirTest::Header(const std::string& source, const std::string& switches) {
+  std::string listing = RunToListing(source, switches);
+  // The body begins with an empty line, then "Start:".
+  size_t at = listing.find("\r\nStart:\r\n");
+  return at == std::string::npos ? listing : listing.substr(0, at);
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+}  // namespace morv

@@ -1,0 +1,55 @@
+// Shared helpers: a fresh working directory per test, in-process runs of the
+// whole program, and runs of the real binary.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace morv {
+
+struct RunState;
+
+/// What a run printed and returned.
+struct RunResult {
+  int exit_code = 0;
+  std::string console;
+};
+
+/// Each test runs in a new, empty directory that is removed afterwards.
+class TempDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  /// Writes `content` to `name` in the test's directory.
+  void WriteFile(const std::string& name, const std::string& content);
+  /// The content of `name`, or "<missing>".
+  std::string ReadFile(const std::string& name);
+  bool Exists(const std::string& name);
+
+  /// Runs MORV in-process with these arguments.
+  RunResult Run(const std::vector<std::string>& args);
+  /// The same on a state the test prepared.
+  RunResult Run(RunState& run, const std::vector<std::string>& args);
+  /// Runs the built binary, with no standard input.
+  RunResult RunBinary(const std::vector<std::string>& args);
+
+  /// Writes `source` as PROG.BAS, runs MORV with `switches` and returns the
+  /// body of PROG.MRV after its "Start:" line.
+  std::string ConvertBody(const std::string& source, const std::string& switches = "");
+  /// The same, returning the header before the "Start:" line.
+  std::string Header(const std::string& source, const std::string& switches = "");
+
+  std::string dir_;
+
+ private:
+  std::string RunToListing(const std::string& source, const std::string& switches);
+  std::string old_dir_;
+};
+
+/// Source lines joined with CR LF, each ending with one.
+std::string Lines(const std::vector<std::string>& lines);
+
+}  // namespace morv
