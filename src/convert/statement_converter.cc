@@ -43,7 +43,7 @@ enum class Action {
 };
 
 struct Test {
-  const char* keyword;
+  std::string_view keyword;
   Action action;
   const char* text = nullptr;    // an operator's replacement
   const char* c_text = nullptr;  // ... where the C form differs
@@ -53,51 +53,47 @@ constexpr size_t kTestCount = 38;
 
 // The order of the tests is the order in which they are tried: longer
 // operators before their prefixes, the keywords after the operators.
-const KeywordTable<Test, kTestCount>& Tests() {
-  static const KeywordTable<Test, kTestCount> table(
-      {{
-          {"<>", Action::kRelational, " <> ", " != "},
-          {"<=", Action::kRelational, " <= "},
-          {">=", Action::kRelational, " >= "},
-          {"<", Action::kRelational, " < "},
-          {">", Action::kRelational, " > "},
-          {"=", Action::kEquals},
-          {"*", Action::kOperator, " * "},
-          {"/", Action::kOperator, " / "},
-          {"+", Action::kOperator, " + "},
-          {",", Action::kOperator, ", "},
-          {"MOD", Action::kOperator, " MOD "},
-          {"-", Action::kMinus},
-          {":", Action::kSeparator},
-          {"(", Action::kOpenParen},
-          {")", Action::kCloseParen},
-          {"LET", Action::kLet},
-          {"DEF", Action::kLet},
-          {"LSET", Action::kLset},
-          {"GOTO", Action::kGoto},
-          {"GOSUB", Action::kGosub},
-          {"THEN", Action::kThen},
-          {"REM", Action::kComment},
-          {"'", Action::kComment},
-          {"\"", Action::kStringLiteral},
-          {"&H", Action::kHex},
-          {"SYSTEM", Action::kEnd},
-          {"END", Action::kEnd},
-          {"RETURN", Action::kReturn},
-          {"IF", Action::kIf},
-          {"FOR", Action::kFor},
-          {"TO", Action::kTo},
-          {"WHILE", Action::kWhile},
-          {"CHR$", Action::kChr},
-          {"PRINT", Action::kPrint},
-          {"LPRINT", Action::kLprint},
-          {"ELSE", Action::kElse},
-          {"NEXT", Action::kNext},
-          {"WEND", Action::kWend},
-      }},
-      [](const Test& t) { return std::string_view(t.keyword); });
-  return table;
-}
+const KeywordTable<Test, kTestCount> kTests({{
+                                                {"<>", Action::kRelational, " <> ", " != "},
+                                                {"<=", Action::kRelational, " <= "},
+                                                {">=", Action::kRelational, " >= "},
+                                                {"<", Action::kRelational, " < "},
+                                                {">", Action::kRelational, " > "},
+                                                {"=", Action::kEquals},
+                                                {"*", Action::kOperator, " * "},
+                                                {"/", Action::kOperator, " / "},
+                                                {"+", Action::kOperator, " + "},
+                                                {",", Action::kOperator, ", "},
+                                                {"MOD", Action::kOperator, " MOD "},
+                                                {"-", Action::kMinus},
+                                                {":", Action::kSeparator},
+                                                {"(", Action::kOpenParen},
+                                                {")", Action::kCloseParen},
+                                                {"LET", Action::kLet},
+                                                {"DEF", Action::kLet},
+                                                {"LSET", Action::kLset},
+                                                {"GOTO", Action::kGoto},
+                                                {"GOSUB", Action::kGosub},
+                                                {"THEN", Action::kThen},
+                                                {"REM", Action::kComment},
+                                                {"'", Action::kComment},
+                                                {"\"", Action::kStringLiteral},
+                                                {"&H", Action::kHex},
+                                                {"SYSTEM", Action::kEnd},
+                                                {"END", Action::kEnd},
+                                                {"RETURN", Action::kReturn},
+                                                {"IF", Action::kIf},
+                                                {"FOR", Action::kFor},
+                                                {"TO", Action::kTo},
+                                                {"WHILE", Action::kWhile},
+                                                {"CHR$", Action::kChr},
+                                                {"PRINT", Action::kPrint},
+                                                {"LPRINT", Action::kLprint},
+                                                {"ELSE", Action::kElse},
+                                                {"NEXT", Action::kNext},
+                                                {"WEND", Action::kWend},
+                                            }},
+                                            [](const Test& t) { return t.keyword; });
 
 int64_t& Count(RunState& run) { return run.TokenCounts[static_cast<size_t>(run.ParenLevel)]; }
 
@@ -173,10 +169,12 @@ void ConvertStringLiterals(RunState& run) {
     else
       MoveChar(run);
     while (!source.empty() && source.front() != '"') {
-      if (pascal && source.front() == '\'')
+      if (pascal && source.front() == '\'') {
         AppendQuote(run, kDoubledApostrophe);
-      else
-        MoveChar(run);
+        continue;
+      }
+      MoveChars(run, RunLength(source.view(), 0,
+                               [pascal](char d) { return d != '"' && !(pascal && d == '\''); }));
     }
     // A literal left open at the end of the line is closed in the Pascal form.
     if (pascal)
@@ -211,23 +209,32 @@ void ConvertDefault(RunState& run) {
   if (source.empty()) return;
   char c = source.front();
   if (IsNameChar(c)) {
-    bool rename = IsPascal(run) || IsC(run);
-    while (!source.empty() && IsNameTailChar(source.front())) {
-      if (rename && source.front() == '$') {
+    size_t n = RunLength(source.view(), 0, IsNameTailChar);
+    if (IsPascal(run) || IsC(run)) {
+      // Every "$" of the name becomes "_Str".
+      while (n > 0) {
+        size_t plain = RunLength(source.view().substr(0, n), 0, [](char d) { return d != '$'; });
+        if (plain > 0) MoveChars(run, plain);
+        n -= plain;
+        if (n == 0) break;
         source.RemoveFront(1);
         AppendText(run, "_Str");
-      } else {
-        MoveChar(run);
+        --n;
       }
+    } else {
+      MoveChars(run, n);
     }
   } else if (IsNumberChar(c)) {
-    while (!source.empty() && IsNumberChar(source.front())) MoveChar(run);
-    if (!source.empty() && UpperChar(source.front()) == 'E') MoveChar(run);
-    if (!source.empty() && (source.front() == '+' || source.front() == '-')) MoveChar(run);
-    while (!source.empty() && IsDigit(source.front())) MoveChar(run);
+    std::string_view rest = source.view();
+    size_t n = RunLength(rest, 0, IsNumberChar);
+    if (n < rest.size() && UpperChar(rest[n]) == 'E') ++n;
+    if (n < rest.size() && (rest[n] == '+' || rest[n] == '-')) ++n;
+    n += RunLength(rest, n, IsDigit);
+    MoveChars(run, n);
   } else {
     MoveChar(run);
-    while (!source.empty() && source.front() == ' ') MoveChar(run);
+    size_t spaces = RunLength(source.view(), 0, [](char d) { return d == ' '; });
+    if (spaces > 0) MoveChars(run, spaces);
   }
 }
 
@@ -319,13 +326,13 @@ void Act(RunState& run, const Test& test) {
   }
 }
 
-/// One token: the first test that fits, in the order of Tests(). Only the
+/// One token: the first test that fits, in the order of kTests. Only the
 /// tests whose keyword begins with the token's first character can fit.
 void ConvertStep(RunState& run) {
   size_t before = run.WorkLine.size();
   MoveBlanks(run);
   run.KeywordStart = run.WorkLine.size();
-  const auto& tests = Tests();
+  const auto& tests = kTests;
   if (!run.SourceLine.empty()) {
     for (uint8_t index : tests.CandidatesFor(run.SourceLine.front())) {
       const Test& test = tests[index];

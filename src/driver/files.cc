@@ -5,12 +5,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace morv {
 
 namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
 constexpr char kCtrlZ = 26;
+
+bool EndsLine(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
+
+/// The first CR, LF or Ctrl-Z in [p, stop), or stop; eight bytes at a time.
+const char* FindLineEnd(const char* p, const char* stop) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  while (stop - p >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    auto holds = [word](unsigned char c) {
+      uint64_t x = word ^ (kOnes * c);
+      return (x - kOnes) & ~x & kHighs;
+    };
+    if (holds('\r') | holds('\n') | holds(kCtrlZ)) break;
+    p += 8;
+  }
+  while (p < stop && !EndsLine(*p)) ++p;
+  return p;
+}
 
 }  // namespace
 
@@ -113,8 +136,7 @@ void SourceFile::ReadLine(std::string& line) {
   while (Fill()) {
     const char* start = buffer_.data() + pos_;
     const char* stop = buffer_.data() + end_;
-    const char* p = start;
-    while (p < stop && *p != '\r' && *p != '\n' && *p != kCtrlZ) ++p;
+    const char* p = FindLineEnd(start, stop);
     line.append(start, p);
     pos_ += static_cast<size_t>(p - start);
     if (p == stop) continue;

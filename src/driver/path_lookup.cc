@@ -44,7 +44,7 @@ std::string ResolvePath(const std::string& name) {
   std::string resolved;
   size_t start = 0;
   if (!name.empty() && name[0] == '/') {
-    resolved = "/";
+    resolved.push_back('/');
     start = 1;
   }
   // `directory` is what the next component is looked up in; the root is "/".

@@ -75,6 +75,9 @@ struct RunState {
   int64_t CommentRun = 0;
   bool CodeAfterComment = false;
   std::string BlockStack;
+
+  /// The progress line being composed, kept to save an allocation per line.
+  std::string ProgressText;
 };
 
 }  // namespace morv

@@ -23,30 +23,26 @@ enum class Action {
 };
 
 struct Test {
-  const char* keyword;
+  std::string_view keyword;
   Action action;
 };
 
 // The order of the tests is the order in which they are tried.
-const KeywordTable<Test, 12>& Tests() {
-  static const KeywordTable<Test, 12> table(
-      {{
-          {"GOTO", Action::kJump},
-          {"GOSUB", Action::kJump},
-          {"THEN", Action::kThenElse},
-          {"ELSE", Action::kThenElse},
-          {"REM", Action::kComment},
-          {"'", Action::kComment},
-          {"\"", Action::kStringLiteral},
-          {"=", Action::kEquals},
-          {"FOR", Action::kForLset},
-          {"LSET", Action::kForLset},
-          {"DIM", Action::kDim},
-          {":", Action::kSeparator},
-      }},
-      [](const Test& t) { return std::string_view(t.keyword); });
-  return table;
-}
+const KeywordTable<Test, 12> kTests({{
+                                        {"GOTO", Action::kJump},
+                                        {"GOSUB", Action::kJump},
+                                        {"THEN", Action::kThenElse},
+                                        {"ELSE", Action::kThenElse},
+                                        {"REM", Action::kComment},
+                                        {"'", Action::kComment},
+                                        {"\"", Action::kStringLiteral},
+                                        {"=", Action::kEquals},
+                                        {"FOR", Action::kForLset},
+                                        {"LSET", Action::kForLset},
+                                        {"DIM", Action::kDim},
+                                        {":", Action::kSeparator},
+                                    }},
+                                    [](const Test& t) { return t.keyword; });
 
 int64_t& Count(RunState& run) { return run.TokenCounts[static_cast<size_t>(run.ParenLevel)]; }
 
@@ -73,7 +69,8 @@ void SkipStringLiterals(RunState& run) {
   ScanLine& source = run.SourceLine;
   while (!source.empty() && source.front() == '"') {
     MoveChar(run);
-    while (!source.empty() && source.front() != '"') MoveChar(run);
+    size_t inside = RunLength(source.view(), 0, [](char c) { return c != '"'; });
+    if (inside > 0) MoveChars(run, inside);
     if (!source.empty()) MoveChar(run);
   }
 }
@@ -83,18 +80,18 @@ void TakeToken(RunState& run) {
   if (source.empty()) return;
   ++Count(run);
   if (IsNameChar(source.front())) {
-    while (!source.empty() && IsNameTailChar(source.front())) MoveChar(run);
+    MoveChars(run, RunLength(source.view(), 0, IsNameTailChar));
   } else {
     MoveChar(run);
   }
 }
 
-/// One token of the line: the first test that fits, in the order of Tests().
+/// One token of the line: the first test that fits, in the order of kTests.
 void ScanStep(RunState& run) {
   size_t before = run.WorkLine.size();
   MoveBlanks(run);
   run.KeywordStart = run.WorkLine.size();
-  const auto& tests = Tests();
+  const auto& tests = kTests;
   ScanLine& source = run.SourceLine;
   if (!source.empty()) {
     for (uint8_t index : tests.CandidatesFor(source.front())) {

@@ -15,9 +15,16 @@ void PushMark(RunState& run, char mark) {
 
 std::string Indentation(const RunState& run, size_t count) {
   std::string text;
-  text.reserve(count * run.IndentUnit.size());
-  for (size_t i = 0; i < count; ++i) text += run.IndentUnit;
+  AppendIndentation(run, text, count);
   return text;
+}
+
+void AppendIndentation(const RunState& run, std::string& text, size_t count) {
+  if (run.IndentUnit.size() == 1) {
+    text.append(count, run.IndentUnit[0]);
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) text += run.IndentUnit;
 }
 
 void OpenPendingBlock(RunState& run) {

@@ -18,6 +18,9 @@ void PushMark(RunState& run, char mark);
 /// IndentUnit repeated `count` times.
 std::string Indentation(const RunState& run, size_t count);
 
+/// Appends IndentUnit `count` times to `text`.
+void AppendIndentation(const RunState& run, std::string& text, size_t count);
+
 /// Before a statement is written: completes an IF whose THEN was never met
 /// and opens the block of one whose THEN was.
 void OpenPendingBlock(RunState& run);

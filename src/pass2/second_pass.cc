@@ -35,7 +35,7 @@ void RunSecondPass(RunState& run) {
       // Indentation holds only until the next label.
       run.BlockStack.clear();
     } else {
-      run.WorkLine += Indentation(run, run.BlockStack.size() + 1);
+      AppendIndentation(run, run.WorkLine, run.BlockStack.size() + 1);
     }
     ConvertLine(run);
     FlushStatement(run);

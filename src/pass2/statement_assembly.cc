@@ -52,7 +52,8 @@ void FlushStatement(RunState& run) {
     CheckIO(run);
   }
   if (run.SourceLine.size() <= 1) CloseLineBlocks(run);
-  work = Indentation(run, run.BlockStack.size() + 1);
+  work.clear();
+  AppendIndentation(run, work, run.BlockStack.size() + 1);
   run.LineSuffix.clear();
   run.TokenCounts[0] = 0;
   run.AssignmentCount = 2;

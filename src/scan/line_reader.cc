@@ -1,5 +1,7 @@
 #include "scan/line_reader.h"
 
+#include <charconv>
+
 #include "driver/console.h"
 #include "driver/failure.h"
 #include "driver/run_state.h"
@@ -36,11 +38,14 @@ void ReadSourceLine(RunState& run) {
 
   run.WorkLine.clear();
 
-  std::string progress = "\r ";
-  progress += Decimal(run.LineCounter);
-  progress += ", L";
-  progress += run.LineNumberText;
-  run.Console.write(progress.data(), static_cast<std::streamsize>(progress.size()));
+  char count[24];
+  char* count_end = std::to_chars(count, count + sizeof count, run.LineCounter).ptr;
+  std::string& progress = run.ProgressText;
+  progress.assign("\r ");
+  progress.append(count, count_end);
+  progress.append(", L");
+  progress.append(run.LineNumberText);
+  run.Console.rdbuf()->sputn(progress.data(), static_cast<std::streamsize>(progress.size()));
 }
 
 }  // namespace morv

@@ -8,7 +8,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace morv {
 
@@ -31,7 +31,8 @@ class NameList {
   size_t size() const { return nodes_.size(); }
   void clear() {
     nodes_.clear();
-    newest_.clear();
+    slots_.clear();
+    used_ = 0;
   }
   /// Makes `text` the newest entry; duplicates are kept.
   NameNode& Append(std::string_view text);
@@ -41,9 +42,17 @@ class NameList {
   const std::deque<NameNode>& entries() const { return nodes_; }
 
  private:
+  /// One place of the index: a text's hash and its newest node, plus one.
+  struct Slot {
+    uint64_t hash = 0;
+    size_t newest = 0;  // 0: free
+  };
+  Slot* FindSlot(std::string_view text, uint64_t hash);
+  void Grow();
+
   std::deque<NameNode> nodes_;
-  // Keys view the texts of the nodes, which a deque never moves.
-  std::unordered_map<std::string_view, size_t> newest_;
+  std::vector<Slot> slots_;  // open addressing; a power of two, at most half full
+  size_t used_ = 0;
 };
 
 /// Takes `size` bytes from the allowance for name-list nodes; sets LastError

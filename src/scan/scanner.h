@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
-namespace morv {
+#include "driver/run_state.h"
+#include "driver/text_utils.h"
 
-struct RunState;
+namespace morv {
 
 namespace detail {
 
@@ -44,21 +45,61 @@ inline bool IsNameChar(char c) { return detail::Is(c, detail::kName); }
 inline bool IsNameTailChar(char c) { return detail::Is(c, detail::kNameTail); }
 inline bool IsDigit(char c) { return detail::Is(c, detail::kDigit); }
 
+/// How many characters of `source`, from position `from` on, satisfy `is`.
+template <typename Predicate>
+size_t RunLength(std::string_view source, size_t from, Predicate is) {
+  size_t n = from;
+  while (n < source.size() && is(source[n])) ++n;
+  return n - from;
+}
+
 /// Appends `text` to WorkLine.
-void AppendText(RunState& run, std::string_view text);
+inline void AppendText(RunState& run, std::string_view text) { run.WorkLine.append(text); }
+
+/// Ends the run: MoveChars found SourceLine empty.
+[[noreturn]] void AbortOnEmptySource(RunState& run);
 
 /// Moves the first `count` characters of SourceLine to WorkLine; the
 /// end-of-line marker vanishes when it is moved. Ends the run when SourceLine
 /// is empty.
-void MoveChars(RunState& run, size_t count);
-void MoveChar(RunState& run);
+inline void MoveChars(RunState& run, size_t count) {
+  ScanLine& source = run.SourceLine;
+  if (source.empty()) AbortOnEmptySource(run);
+  std::string_view moved = source.view().substr(0, count);
+  run.WorkLine.append(moved);
+  source.RemoveFront(moved.size());
+  if (run.WorkLine.back() == '\r') run.WorkLine.pop_back();
+}
+inline void MoveChar(RunState& run) { MoveChars(run, 1); }
 
 /// Moves the blanks at the front of SourceLine, as every keyword test does first.
-void MoveBlanks(RunState& run);
+inline void MoveBlanks(RunState& run) {
+  std::string_view source = run.SourceLine.view();
+  size_t n = RunLength(source, 0, IsBlankChar);
+  if (n == 0) return;
+  run.WorkLine.append(source.substr(0, n));
+  run.SourceLine.RemoveFront(n);
+}
 
 /// Tests whether `keyword` (upper case) stands at the front of SourceLine and,
 /// if so, moves it and the spaces and tabs after it. Sets KeywordStart and
 /// moves the blanks before the keyword either way; a match counts one token.
-bool MatchKeyword(RunState& run, std::string_view keyword);
+inline bool MatchKeyword(RunState& run, std::string_view keyword) {
+  run.KeywordStart = run.WorkLine.size();
+  ScanLine& source = run.SourceLine;
+  if (!source.empty() && IsBlankChar(source.front())) MoveBlanks(run);
+  size_t k = keyword.size();
+  if (source.size() < k) return false;
+  for (size_t i = 0; i < k; ++i) {
+    if (UpperChar(source[i]) != keyword[i]) return false;
+  }
+  if (IsNameChar(keyword[0]) && source.size() > k && IsNameChar(source[k])) return false;
+  MoveChars(run, k);
+  size_t blanks = RunLength(source.view(), 0, IsSpaceOrTab);
+  if (blanks > 0) MoveChars(run, blanks);
+  if (run.CommentRun != 0 && keyword != "REM" && keyword != "'") run.CodeAfterComment = true;
+  ++run.TokenCounts[static_cast<size_t>(run.ParenLevel)];
+  return true;
+}
 
 }  // namespace morv
