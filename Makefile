@@ -37,3 +37,12 @@ bench:
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DMORV_BENCH=ON -DMORV_TESTS=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	$(BUILD)-bench/bench/morv_bench $(BUILD)-bench/morv $(BENCH_SIZES)
+
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/ensure-deps clang
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DMORV_FUZZ=ON -DMORV_TESTS=OFF
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target morv_fuzz
+	rm -rf $(BUILD)-fuzz/corpus && mkdir -p $(BUILD)-fuzz/corpus
+	$(BUILD)-fuzz/fuzz/morv_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=4096 \
+	  -max_len=65536 -print_final_stats=1 $(BUILD)-fuzz/corpus fuzz/seeds

@@ -1,0 +1,47 @@
+// Drives whole runs of MORV on arbitrary bytes as the source file, in every
+// dialect, with and without tabs.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#include "driver/driver.h"
+
+namespace {
+
+/// Swallows the console text.
+class NullBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The fuzzer reads its corpus by relative names, so the working directory
+  // stays; the source goes by an absolute name without letters to fold.
+  static const std::string dir = [] {
+    std::string name = "/tmp/morv_fuzz_" + std::to_string(getpid());
+    if (mkdir(name.c_str(), 0700) != 0 && errno != EEXIST) std::abort();
+    return name;
+  }();
+  {
+    std::ofstream source(dir + "/FUZZ.BAS", std::ios::binary | std::ios::trunc);
+    source.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  NullBuffer null;
+  std::ostream console(&null);
+  for (const char* switches : {"", "/B", "/C", "/P", "/T", "/PT"}) {
+    int code = morv::RunMorv({dir + "/FUZZ", switches}, console);
+    // A readable source ends normally, with a format message, or with no source.
+    if (code != 0 && code != 100) std::abort();
+  }
+  return 0;
+}
