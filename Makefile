@@ -18,10 +18,11 @@ run: build
 	@cat "$(dir $(EXAMPLE))$$(basename $(EXAMPLE) .bas | tr a-z A-Z).MRV"
 
 test: build
+	@scripts/ensure-deps groff
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 sanitize:
-	@scripts/ensure-deps
+	@scripts/ensure-deps groff
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS)

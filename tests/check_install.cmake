@@ -1,0 +1,16 @@
+# Installs into a fresh prefix and checks what lands there.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(rc)
+  message(FATAL_ERROR "cmake --install failed: ${rc}")
+endif()
+foreach(file bin/morv share/man/man1/morv.1)
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "${file} was not installed")
+  endif()
+endforeach()
+execute_process(COMMAND ${PREFIX}/bin/morv --version OUTPUT_VARIABLE version RESULT_VARIABLE rc)
+if(rc OR NOT version STREQUAL "MORV 1.1\n")
+  message(FATAL_ERROR "the installed morv answers '${version}' (${rc})")
+endif()

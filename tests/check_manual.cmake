@@ -1,0 +1,15 @@
+# Renders the manual page with every groff warning on; any warning fails.
+if(NOT GROFF)
+  message(FATAL_ERROR "groff is missing: make test installs it (groff-base)")
+endif()
+execute_process(COMMAND ${GROFF} -man -Tutf8 -ww -z ${PAGE}
+                RESULT_VARIABLE rc ERROR_VARIABLE warnings)
+if(rc OR NOT warnings STREQUAL "")
+  message(FATAL_ERROR "the manual page does not render cleanly (${rc}):\n${warnings}")
+endif()
+execute_process(COMMAND ${GROFF} -man -Tascii -P-cbou ${PAGE} OUTPUT_VARIABLE text)
+foreach(section NAME SYNOPSIS DESCRIPTION OPTIONS "FILE NAMES" "EXIT STATUS" EXAMPLE)
+  if(NOT text MATCHES "${section}")
+    message(FATAL_ERROR "the manual page has no ${section} section")
+  endif()
+endforeach()
