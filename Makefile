@@ -46,4 +46,4 @@ fuzz:
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target morv_fuzz
 	rm -rf $(BUILD)-fuzz/corpus && mkdir -p $(BUILD)-fuzz/corpus
 	$(BUILD)-fuzz/fuzz/morv_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=4096 \
-	  -max_len=65536 -print_final_stats=1 $(BUILD)-fuzz/corpus fuzz/seeds
+	  -max_len=65536 -print_final_stats=1 $(BUILD)-fuzz/corpus fuzz/seeds tests/listings

@@ -109,6 +109,13 @@ std::string TempDirTest::ConvertBody(const std::string& source, const std::strin
   return at == std::string::npos ? listing : listing.substr(at + start.size());
 }
 
+void TempDirTest::CheckBodies(const std::vector<ListingCase>& cases) {
+  for (const ListingCase& c : cases) {
+    EXPECT_EQ(c.body, ConvertBody(Lines(c.source), c.switches))
+        << ::testing::PrintToString(c.source) << " " << c.switches;
+  }
+}
+
 std::string TempDirTest::Header(const std::string& source, const std::string& switches) {
   std::string listing = RunToListing(source, switches);
   // The body begins with an empty line, then "Start:".

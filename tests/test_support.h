@@ -17,6 +17,13 @@ struct RunResult {
   std::string console;
 };
 
+/// A program, its switches and the body of its listing after "Start:".
+struct ListingCase {
+  std::vector<std::string> source;
+  std::string switches;
+  std::string body;
+};
+
 /// Each test runs in a new, empty directory that is removed afterwards.
 class TempDirTest : public ::testing::Test {
  protected:
@@ -39,6 +46,8 @@ class TempDirTest : public ::testing::Test {
   /// Writes `source` as PROG.BAS, runs MORV with `switches` and returns the
   /// body of PROG.MRV after its "Start:" line.
   std::string ConvertBody(const std::string& source, const std::string& switches = "");
+  /// Checks the body of the listing of every case.
+  void CheckBodies(const std::vector<ListingCase>& cases);
   /// The same, returning the header before the "Start:" line.
   std::string Header(const std::string& source, const std::string& switches = "");
 

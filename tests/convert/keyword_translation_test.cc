@@ -4,25 +4,11 @@
 namespace morv {
 namespace {
 
-struct Case {
-  std::vector<std::string> source;
-  std::string switches;
-  std::string body;
-};
-
-class KeywordTest : public TempDirTest {
- protected:
-  void Check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      EXPECT_EQ(c.body, ConvertBody(Lines(c.source), c.switches))
-          << ::testing::PrintToString(c.source) << " " << c.switches;
-    }
-  }
-};
+using KeywordTest = TempDirTest;
 
 TEST_F(KeywordTest, WritesIfThenElseInEachDialect) {
   const std::vector<std::string> source = {"10 IF X>1 THEN Y=1 ELSE Y=2"};
-  Check({
+  CheckBodies({
       {source, "",
        "        IF X > 1 THEN\r\n"
        "                Y = 1 \r\n"
@@ -67,7 +53,7 @@ TEST_F(KeywordTest, WritesIfThenElseInEachDialect) {
 }
 
 TEST_F(KeywordTest, TurnsLineNumbersAfterThenAndElseIntoJumps) {
-  Check({
+  CheckBodies({
       {{"10 IF A=B THEN 100"},
        "/C",
        "        if (A == B)  {\r\n"
@@ -99,7 +85,7 @@ TEST_F(KeywordTest, TurnsLineNumbersAfterThenAndElseIntoJumps) {
 }
 
 TEST_F(KeywordTest, OpensAndClosesIfBlocksPerLine) {
-  Check({
+  CheckBodies({
       {{"10 IF X THEN"}, "/B", "        IF X THEN\r\n            END IF\r\n\r\n"},
       {{"10 IF X THEN"},
        "/P",
@@ -141,7 +127,7 @@ TEST_F(KeywordTest, OpensAndClosesIfBlocksPerLine) {
 
 TEST_F(KeywordTest, IndentsLoopBodies) {
   const std::vector<std::string> loop = {"10 FOR I=1 TO 10 STEP 2", "20 S=S+I", "30 NEXT I"};
-  Check({
+  CheckBodies({
       {loop, "",
        "        FOR I = 1 TO 10 STEP 2\r\n\r\n                S = S + I\r\n\r\n            NEXT "
        "I\r\n\r\n"},
@@ -168,7 +154,7 @@ TEST_F(KeywordTest, IndentsLoopBodies) {
 }
 
 TEST_F(KeywordTest, RecoversFromUnbalancedBlocks) {
-  Check({
+  CheckBodies({
       {{"10 FOR I=1 TO 3", "20 WHILE X", "30 NEXT I", "40 Y=1"},
        "",
        "        FOR I = 1 TO 3\r\n\r\n"
@@ -183,7 +169,7 @@ TEST_F(KeywordTest, RecoversFromUnbalancedBlocks) {
 }
 
 TEST_F(KeywordTest, SetsOffTheEndsOfRoutines) {
-  Check({
+  CheckBodies({
       {{"10 RETURN"}, "", "        RETURN\r\n\r\n\r\n"},
       {{"10 RETURN"}, "/B", "        END SUB\r\n\r\n\r\n"},
       {{"10 RETURN"}, "/P", "        Exit\r\n\r\n\r\n"},

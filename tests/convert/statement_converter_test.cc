@@ -6,24 +6,10 @@
 namespace morv {
 namespace {
 
-struct Case {
-  std::vector<std::string> source;
-  std::string switches;
-  std::string body;
-};
-
-class ConverterTest : public TempDirTest {
- protected:
-  void Check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      EXPECT_EQ(c.body, ConvertBody(Lines(c.source), c.switches))
-          << ::testing::PrintToString(c.source) << " " << c.switches;
-    }
-  }
-};
+using ConverterTest = TempDirTest;
 
 TEST_F(ConverterTest, TellsAssignmentsFromComparisons) {
-  Check({
+  CheckBodies({
       {{"10 X=1"}, "", "        X = 1\r\n\r\n"},
       {{"10 X=1"}, "/B", "        X = 1\r\n\r\n"},
       {{"10 X=1"}, "/C", "        X = 1\r\n\r\n"},
@@ -44,7 +30,7 @@ TEST_F(ConverterTest, TellsAssignmentsFromComparisons) {
 }
 
 TEST_F(ConverterTest, TellsSignsFromSubtractions) {
-  Check({
+  CheckBodies({
       {{"10 X=-1"}, "", "        X = -1\r\n\r\n"},
       {{"10 Y=B-1"}, "", "        Y = B - 1\r\n\r\n"},
       {{"10 Z=(-1)"}, "", "        Z = ( - 1)\r\n\r\n"},
@@ -58,7 +44,7 @@ TEST_F(ConverterTest, TellsSignsFromSubtractions) {
 }
 
 TEST_F(ConverterTest, PutsEveryStatementOnALineOfItsOwn) {
-  Check({
+  CheckBodies({
       {{"10 A=1:B=2"}, "", "        A = 1\r\n        B = 2\r\n\r\n"},
       {{"10 A=1: B=2"}, "", "        A = 1\r\n        B = 2\r\n\r\n"},
       {{"10 A=1 :B=2"}, "", "        A = 1 \r\n        B = 2\r\n\r\n"},
@@ -68,7 +54,7 @@ TEST_F(ConverterTest, PutsEveryStatementOnALineOfItsOwn) {
 }
 
 TEST_F(ConverterTest, SpacesParentheses) {
-  Check({
+  CheckBodies({
       {{"10 A(I)=F((X))"}, "", "        A (I) = F ((X))\r\n\r\n"},
       {{"10 A (I)=1"}, "", "        A (I) = 1\r\n\r\n"},
       {{"10 A( I)=1"}, "", "        A( I) = 1\r\n\r\n"},
@@ -77,7 +63,7 @@ TEST_F(ConverterTest, SpacesParentheses) {
 }
 
 TEST_F(ConverterTest, SetsCommentsApart) {
-  Check({
+  CheckBodies({
       {{"10 REM  hello world  "}, "/C", "\r\n        /* hello world */\r\n"},
       {{"10 REM  hello world  "}, "", "\r\n        REM  hello world\r\n"},
       {{"10 ':: more"}, "/B", "\r\n        ' more\r\n"},
@@ -100,7 +86,7 @@ TEST_F(ConverterTest, SetsCommentsApart) {
 }
 
 TEST_F(ConverterTest, WritesStringLiteralsForTheDialect) {
-  Check({
+  CheckBodies({
       {{"10 PRINT \"IT'S\""}, "/P", "        WriteLn ('IT''S')\r\n\r\n"},
       {{"10 PRINT \"OPEN"}, "/P", "        WriteLn ('OPEN')\r\n\r\n"},
       {{"10 PRINT \"OPEN"}, "", "        PRINT \"OPEN\r\n\r\n"},
@@ -111,7 +97,7 @@ TEST_F(ConverterTest, WritesStringLiteralsForTheDialect) {
 }
 
 TEST_F(ConverterTest, RewritesHexadecimalConstantsAndStringNames) {
-  Check({
+  CheckBodies({
       {{"10 X=&HFF"}, "/C", "        X = 0xFFh\r\n\r\n"},
       {{"10 X=&h1f"}, "/C", "        X = 0x1fh\r\n\r\n"},
       {{"10 X=&HFF"}, "/P", "        X := $FF\r\n\r\n"},
@@ -124,7 +110,7 @@ TEST_F(ConverterTest, RewritesHexadecimalConstantsAndStringNames) {
 }
 
 TEST_F(ConverterTest, ChoosesBetweenWriteAndWriteLn) {
-  Check({
+  CheckBodies({
       {{"10 PRINT"}, "/P", "        WriteLn\r\n\r\n"},
       {{"10 PRINT A;"}, "/P", "        Write (A)\r\n\r\n"},
       {{"10 PRINT A"}, "/P", "        WriteLn (A)\r\n\r\n"},

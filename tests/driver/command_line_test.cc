@@ -21,6 +21,16 @@ std::string Members(const std::bitset<256>& set) {
   return members;
 }
 
+void CheckSwitchCases(const std::vector<SwitchCase>& cases) {
+  for (const SwitchCase& c : cases) {
+    CommandTail tail = MakeCommandTail(c.args);
+    std::bitset<256> switches;
+    ParseSwitches(tail, switches);
+    EXPECT_EQ(c.switches, Members(switches)) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(c.words, CommandWords(tail)) << ::testing::PrintToString(c.args);
+  }
+}
+
 using CommandLineTest = TempDirTest;
 
 TEST_F(CommandLineTest, TakesSwitchesFromAnywhereOnTheLine) {
@@ -43,13 +53,7 @@ TEST_F(CommandLineTest, TakesSwitchesFromAnywhereOnTheLine) {
       {{"/B/T"}, "BT", {}},
       {{"my prog"}, "", {"my", "prog"}},
   };
-  for (const SwitchCase& c : cases) {
-    CommandTail tail = MakeCommandTail(c.args);
-    std::bitset<256> switches;
-    ParseSwitches(tail, switches);
-    EXPECT_EQ(c.switches, Members(switches)) << ::testing::PrintToString(c.args);
-    EXPECT_EQ(c.words, CommandWords(tail)) << ::testing::PrintToString(c.args);
-  }
+  CheckSwitchCases(cases);
 }
 
 TEST_F(CommandLineTest, KeepsPathArgumentsWhole) {
@@ -63,13 +67,7 @@ TEST_F(CommandLineTest, KeepsPathArgumentsWhole) {
       {{"nodir/x"}, "X", {"nodir"}},
       {{"GAMES/x"}, "X", {"GAMES"}},  // the directory must be named exactly as typed
   };
-  for (const SwitchCase& c : cases) {
-    CommandTail tail = MakeCommandTail(c.args);
-    std::bitset<256> switches;
-    ParseSwitches(tail, switches);
-    EXPECT_EQ(c.switches, Members(switches)) << ::testing::PrintToString(c.args);
-    EXPECT_EQ(c.words, CommandWords(tail)) << ::testing::PrintToString(c.args);
-  }
+  CheckSwitchCases(cases);
 }
 
 TEST(CheckSwitchesTest, AcceptsOnlyTheAllowedLetters) {

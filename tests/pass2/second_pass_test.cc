@@ -36,12 +36,7 @@ TEST_F(SecondPassTest, TracedLineComesOutAsDescribed) {
 }
 
 TEST_F(SecondPassTest, LabelsReferencedLinesOnly) {
-  struct Case {
-    std::vector<std::string> source;
-    std::string switches;
-    std::string body;
-  };
-  const std::vector<Case> cases = {
+  CheckBodies({
       {{"10 GOTO 20", "20"}, "", "        GOTO L20\r\n\r\nL20     \r\n\r\n"},
       {{"10 GOTO 20", "20"}, "/T", "\tGOTO L20\r\n\r\nL20\t\r\n\r\n"},
       {{"10", "20 X=1"}, "", "\r\n        X = 1\r\n\r\n"},
@@ -64,11 +59,7 @@ TEST_F(SecondPassTest, LabelsReferencedLinesOnly) {
        "L30     Y = 2\r\n\r\n"
        "        NEXT I\r\n\r\n"
        "        GOTO L30\r\n\r\n"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.body, ConvertBody(Lines(c.source), c.switches))
-        << ::testing::PrintToString(c.source) << " " << c.switches;
-  }
+  });
 }
 
 TEST_F(SecondPassTest, ListingHasNoEmptyLineAfterTheLastSourceLine) {
