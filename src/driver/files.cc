@@ -159,9 +159,13 @@ void ResultFile::Create(const std::string& path) {
 
 void ResultFile::WriteLine(std::string_view first, std::string_view second) {
   if (pending_.IsSet() || fd_ < 0) return;
-  buffer_.append(first);
-  buffer_.append(second);
-  buffer_.append("\r\n");
+  size_t at = buffer_.size();
+  buffer_.resize(at + first.size() + second.size() + 2);
+  char* put = buffer_.data() + at;
+  if (!first.empty()) std::memcpy(put, first.data(), first.size());
+  if (!second.empty()) std::memcpy(put + first.size(), second.data(), second.size());
+  put[first.size() + second.size()] = '\r';
+  put[first.size() + second.size() + 1] = '\n';
   if (buffer_.size() >= kBufferSize) Flush();
 }
 
