@@ -128,5 +128,25 @@ TEST_F(ConverterTest, ChoosesBetweenWriteAndWriteLn) {
   });
 }
 
+TEST_F(ConverterTest, CountsTokensPastSixteenBits) {
+  // 65,537 tokens before the "=": a 16-bit count would take it for the
+  // second token, an assignment.
+  std::string plus, spaced;
+  for (int i = 0; i < 32768; ++i) {
+    plus += "+A";
+    spaced += " + A";
+  }
+  EXPECT_EQ("        A" + spaced + " = 1\r\n\r\n",
+            ConvertBody(Lines({"10 A" + plus + "=1"}), "/P"));
+}
+
+TEST_F(ConverterTest, KeepsAVeryLongCommentRunTogether) {
+  std::vector<std::string> source;
+  for (int i = 1; i <= 65537; ++i) source.push_back(std::to_string(i) + " REM");
+  source.push_back("65538 REM END");
+  source.push_back("65539 X=1");
+  EXPECT_EQ("\r\n        REM  END\r\n\r\n        X = 1\r\n\r\n", ConvertBody(Lines(source)));
+}
+
 }  // namespace
 }  // namespace morv
