@@ -50,8 +50,8 @@ void ParseSwitches(CommandTail& tail, std::bitset<256>& switches) {
     for (auto slash = std::find(e.begin(), e.end(), '/'); slash != e.end();
          slash = std::find(e.begin(), e.end(), '/')) {
       size_t p = static_cast<size_t>(slash - e.begin());
-      // The first character after the slash is always taken (step 4 leaves
-      // no slash at the end).
+      // The first character after the slash is always taken: trailing
+      // slashes are gone, so there is one.
       while (p + 1 < e.size() && e[p + 1] < CommandTail::kPathElement) {
         switches.set(static_cast<unsigned char>(UpperChar(static_cast<char>(e[p + 1]))));
         e.erase(e.begin() + static_cast<long>(p) + 1);

@@ -104,8 +104,8 @@ void WriteHeader(RunState& run) {
   out.WriteLine("");
 }
 
-/// Steps 4 to 17: from the banner to the completion message, which, like
-/// every failure, ends the run through AbortRun.
+/// From the banner to the completion message, which, like every failure,
+/// ends the run through AbortRun.
 [[noreturn]] void RunPasses(RunState& run, const std::string& word) {
   Say(run, "\n");
   Say(run, kBannerLine);
