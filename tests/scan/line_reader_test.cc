@@ -3,6 +3,7 @@
 #include <csignal>
 #include <sstream>
 
+#include "driver/console.h"
 #include "driver/failure.h"
 #include "driver/run_state.h"
 #include "test_support.h"
@@ -132,6 +133,14 @@ TEST_F(BreakTest, CtrlCStopsBeforeTheNextLineAndKeepsTheResult) {
   // Line 30 was finished; line 40 was never read.
   EXPECT_NE(std::string::npos, listing.find("        D = 4\r\n\r\n")) << listing;
   EXPECT_EQ(std::string::npos, listing.find("E = 5"));
+}
+
+TEST_F(BreakTest, ABreakFromBeforeTheRunIsForgotten) {
+  WriteFile("PROG.BAS", "10 A=1\r\n");
+  BreakFlag = 1;
+  RunResult result = Run({"PROG"});
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_NE(std::string::npos, result.console.find("MORV completed."));
 }
 
 }  // namespace
