@@ -13,9 +13,6 @@ namespace morv {
 
 namespace {
 
-bool IsPascal(const RunState& run) { return run.TargetDialect == kPascalDialect; }
-bool IsC(const RunState& run) { return run.TargetDialect == kCDialect; }
-
 /// After ELSE or THEN: a line number becomes a jump to its label.
 void JumpToLineNumber(RunState& run) {
   if (!run.SourceLine.empty() && IsDigit(run.SourceLine.front())) {

@@ -97,9 +97,6 @@ const KeywordTable<Test, kTestCount> kTests({{
 
 int64_t& Count(RunState& run) { return run.TokenCounts[static_cast<size_t>(run.ParenLevel)]; }
 
-bool IsPascal(const RunState& run) { return run.TargetDialect == kPascalDialect; }
-bool IsC(const RunState& run) { return run.TargetDialect == kCDialect; }
-
 void ConvertOperator(RunState& run, const Test& test) {
   ReplaceKeyword(run, IsC(run) && test.c_text != nullptr ? test.c_text : test.text);
 }

@@ -80,4 +80,7 @@ struct RunState {
   std::string ProgressText;
 };
 
+inline bool IsPascal(const RunState& run) { return run.TargetDialect == kPascalDialect; }
+inline bool IsC(const RunState& run) { return run.TargetDialect == kCDialect; }
+
 }  // namespace morv
