@@ -17,6 +17,10 @@ struct RunResult {
   std::string console;
 };
 
+/// The first line of every result file.
+inline constexpr char kTitleLine[] =
+    "MORV 1.1 --BASIC line number reference and organization--  (c) 2026 the MORV developers\r\n";
+
 /// A program, its switches and the body of its listing after "Start:".
 struct ListingCase {
   std::vector<std::string> source;

@@ -86,24 +86,23 @@ TEST_F(DriverTest, NormalRunShowsBannerProgressAndCompletion) {
                 " PROG.MRV file created;  MORV completed.\n"
                 "\n",
             result.console);
-  EXPECT_EQ(
-      "MORV 1.1 --BASIC line number reference and organization--  (c) 2026 the MORV developers\r\n"
-      "\r\n"
-      "\r\n"
-      "Source file:\r\n"
-      "        PROG.BAS\r\n"
-      "\r\n"
-      "Variables:\r\n"
-      "        A\r\n"
-      "\r\n"
-      "\r\n"
-      "\r\n"
-      "Start:\r\n"
-      "L10     A = 1\r\n"
-      "\r\n"
-      "        GOTO L10\r\n"
-      "\r\n",
-      ReadFile("PROG.MRV"));
+  EXPECT_EQ(std::string(kTitleLine) +
+                "\r\n"
+                "\r\n"
+                "Source file:\r\n"
+                "        PROG.BAS\r\n"
+                "\r\n"
+                "Variables:\r\n"
+                "        A\r\n"
+                "\r\n"
+                "\r\n"
+                "\r\n"
+                "Start:\r\n"
+                "L10     A = 1\r\n"
+                "\r\n"
+                "        GOTO L10\r\n"
+                "\r\n",
+            ReadFile("PROG.MRV"));
 }
 
 TEST_F(DriverTest, ReportsSourceFormatProblemsWithExitCodeZero) {
@@ -259,8 +258,7 @@ TEST_F(DriverTest, PathArgumentsAreNeverTakenForSwitches) {
 }
 
 TEST_F(DriverTest, HeaderNamesTheDialect) {
-  const std::string title =
-      "MORV 1.1 --BASIC line number reference and organization--  (c) 2026 the MORV developers\r\n";
+  const std::string title = kTitleLine;
   const std::string note = "(\"$\" --converted to \"_Str\")\r\n";
   EXPECT_EQ(title + "\r\n\r\nSource file:\r\n        PROG.BAS\r\n\r\n\r\n", Header("10 END\r\n"));
   EXPECT_EQ(title + "\r\n\r\nSource file:\r\n        PROG.BAS\r\n\r\n\r\n",

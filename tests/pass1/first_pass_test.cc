@@ -99,54 +99,53 @@ TEST(FirstPassTest, RecordsReferencedLineNumbers) {
 using FirstPassRunTest = TempDirTest;
 
 TEST_F(FirstPassRunTest, HeaderListsWhatThePassFound) {
-  EXPECT_EQ(
-      "MORV 1.1 --BASIC line number reference and organization--  (c) 2026 the MORV developers\r\n"
-      "\r\n"
-      "Pascal modifications\r\n"
-      "(\"$\" --converted to \"_Str\")\r\n"
-      "\r\n"
-      "\r\n"
-      "Source file:\r\n"
-      "        PROG.BAS\r\n"
-      "\r\n"
-      "Arrays:\r\n"
-      "        A(10), N$(5)\r\n"
-      "\r\n"
-      "Variables:\r\n"
-      "        I\r\n"
-      "        T\r\n"
-      "\r\n"
-      "Strings:\r\n"
-      "        N_Str\r\n"
-      "\r\n"
-      "\r\n",
-      Header(
-          Lines({"10 DIM A(10), N$(5)", "20 FOR I=1 TO 10: N$=\"X\": T=T+I: NEXT", "30 N$=\"Y\""}),
-          "/P"));
+  EXPECT_EQ(std::string(kTitleLine) +
+                "\r\n"
+                "Pascal modifications\r\n"
+                "(\"$\" --converted to \"_Str\")\r\n"
+                "\r\n"
+                "\r\n"
+                "Source file:\r\n"
+                "        PROG.BAS\r\n"
+                "\r\n"
+                "Arrays:\r\n"
+                "        A(10), N$(5)\r\n"
+                "\r\n"
+                "Variables:\r\n"
+                "        I\r\n"
+                "        T\r\n"
+                "\r\n"
+                "Strings:\r\n"
+                "        N_Str\r\n"
+                "\r\n"
+                "\r\n",
+            Header(Lines({"10 DIM A(10), N$(5)", "20 FOR I=1 TO 10: N$=\"X\": T=T+I: NEXT",
+                          "30 N$=\"Y\""}),
+                   "/P"));
 }
 
 TEST_F(FirstPassRunTest, HeaderShowsOnlyAssignedNamesInOrderOfFirstAssignment) {
   EXPECT_EQ(
-      "MORV 1.1 --BASIC line number reference and organization--  (c) 2026 the MORV developers\r\n"
-      "\r\n"
-      "\r\n"
-      "Source file:\r\n"
-      "        PROG.BAS\r\n"
-      "\r\n"
-      "Arrays:\r\n"
-      "        A(5)\r\n"
-      "        B$(2), C(3, 4) '\r\n"
-      "\r\n"
-      "Variables:\r\n"
-      "        Z\r\n"
-      "        I\r\n"
-      "        FORX\r\n"
-      "\r\n"
-      "Strings:\r\n"
-      "        F$\r\n"
-      "        Q$\r\n"
-      "\r\n"
-      "\r\n",
+      std::string(kTitleLine) +
+          "\r\n"
+          "\r\n"
+          "Source file:\r\n"
+          "        PROG.BAS\r\n"
+          "\r\n"
+          "Arrays:\r\n"
+          "        A(5)\r\n"
+          "        B$(2), C(3, 4) '\r\n"
+          "\r\n"
+          "Variables:\r\n"
+          "        Z\r\n"
+          "        I\r\n"
+          "        FORX\r\n"
+          "\r\n"
+          "Strings:\r\n"
+          "        F$\r\n"
+          "        Q$\r\n"
+          "\r\n"
+          "\r\n",
       Header(Lines({"10 Z=1: PRINT \"Y=2\": REM W=3", "20 FOR I=1 TO 2: LSET F$=Q$: RSET G$=Q$",
                     "30 LET K=1: IF Z=2 THEN 010 ELSE Q$=\"\"", "40 DIM A(5): Q$=\"A\": ' R=1",
                     "50 DIM B$(2), C(3, 4) ' sizes", "60 FORX=1: A(1)=2: Z=3: GOTO"})));

@@ -10,29 +10,28 @@ TEST_F(SecondPassTest, TracedLineComesOutAsDescribed) {
   WriteFile("PROG.BAS", "20 X=X+1:IF X<10 THEN 20\r\n");
   RunResult result = Run({"PROG", "/P"});
   EXPECT_EQ(0, result.exit_code);
-  EXPECT_EQ(
-      "MORV 1.1 --BASIC line number reference and organization--  (c) 2026 the MORV developers\r\n"
-      "\r\n"
-      "Pascal modifications\r\n"
-      "(\"$\" --converted to \"_Str\")\r\n"
-      "\r\n"
-      "\r\n"
-      "Source file:\r\n"
-      "        PROG.BAS\r\n"
-      "\r\n"
-      "Variables:\r\n"
-      "        X\r\n"
-      "\r\n"
-      "\r\n"
-      "\r\n"
-      "Start:\r\n"
-      "L20     X := X + 1\r\n"
-      "        If X < 10 then\r\n"
-      "            begin\r\n"
-      "                GOTO L20\r\n"
-      "            end;\r\n"
-      "\r\n",
-      ReadFile("PROG.MRV"));
+  EXPECT_EQ(std::string(kTitleLine) +
+                "\r\n"
+                "Pascal modifications\r\n"
+                "(\"$\" --converted to \"_Str\")\r\n"
+                "\r\n"
+                "\r\n"
+                "Source file:\r\n"
+                "        PROG.BAS\r\n"
+                "\r\n"
+                "Variables:\r\n"
+                "        X\r\n"
+                "\r\n"
+                "\r\n"
+                "\r\n"
+                "Start:\r\n"
+                "L20     X := X + 1\r\n"
+                "        If X < 10 then\r\n"
+                "            begin\r\n"
+                "                GOTO L20\r\n"
+                "            end;\r\n"
+                "\r\n",
+            ReadFile("PROG.MRV"));
 }
 
 TEST_F(SecondPassTest, LabelsReferencedLinesOnly) {
