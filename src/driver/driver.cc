@@ -21,10 +21,6 @@ namespace {
 
 constexpr char kBannerLine[] = " MORV:  BASIC line number reference and organization -- ";
 
-void Say(RunState& run, std::string_view text) {
-  run.Console.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
 void WriteUsage(std::ostream& console) {
   console << "\n"
           << kBannerLine << kAuthorship << "\n\n"
@@ -107,10 +103,7 @@ void WriteHeader(RunState& run) {
 /// From the banner to the completion message, which, like every failure,
 /// ends the run through AbortRun.
 [[noreturn]] void RunPasses(RunState& run, const std::string& word) {
-  Say(run, "\n");
-  Say(run, kBannerLine);
-  Say(run, kAuthorship);
-  Say(run, "\n\n");
+  run.Console << "\n" << kBannerLine << kAuthorship << "\n\n";
 
   DeriveNames(run, word);
   std::string source_path = ResolvePath(run.SourceName);
@@ -158,9 +151,9 @@ void WriteHeader(RunState& run) {
 
   WriteHeader(run);
 
-  Say(run, "\n");
+  run.Console << "\n";
   RunSecondPass(run);
-  Say(run, "\n");
+  run.Console << "\n";
 
   // A write that fails at the very end must not pass for a completed run.
   run.ResultFile.Flush();
@@ -183,7 +176,7 @@ int MainSequence(RunState& run, const std::vector<std::string>& args) {
   }
   int dialects = run.SwitchSet.test('B') + run.SwitchSet.test('C') + run.SwitchSet.test('P');
   if (dialects > 1) {
-    Say(run, "B, C, and P options cannot be used together.\n");
+    run.Console << "B, C, and P options cannot be used together.\n";
     return 0;
   }
   RunPasses(run, words[0]);

@@ -6,10 +6,7 @@
 namespace morv {
 
 void AbortRun(RunState& run, std::string_view message) {
-  std::string text = " ";
-  text += message;
-  text += "\n\n";
-  run.Console.write(text.data(), static_cast<std::streamsize>(text.size()));
+  run.Console << ' ' << message << "\n\n";
   run.Console.flush();
   run.ProbeFile.Close();
   run.SourceFile.Close();

@@ -38,7 +38,6 @@ class ProbeFile {
   void Open(const std::string& path);
   /// Reads one byte; an empty file is a read error (100).
   unsigned char ReadByte();
-  bool IsOpen() const { return fd_ >= 0; }
   void Close();
 
  private:
@@ -52,7 +51,6 @@ class SourceFile {
   explicit SourceFile(PendingError& pending) : pending_(pending) {}
   ~SourceFile() { Close(); }
   void Open(const std::string& path);
-  bool IsOpen() const { return fd_ >= 0; }
   void Close();
   /// Replaces `line` by the next line's characters: a line ends at CR, CR LF or
   /// a lone LF, and a Ctrl-Z ends the text (it is not consumed).
@@ -81,7 +79,6 @@ class ResultFile {
   ~ResultFile() { Close(); }
   /// Creates the file, replacing an existing one.
   void Create(const std::string& path);
-  bool IsOpen() const { return fd_ >= 0; }
   /// Writes `first`, `second` and CR LF as one line.
   void WriteLine(std::string_view first, std::string_view second = {});
   /// Writes out what is buffered.

@@ -147,9 +147,8 @@ void RunFirstPass(RunState& run) {
     ScanFirstPassLine(run);
     ++lines;
   } while (!run.SourceFile.AtEnd());
-  std::string done =
-      "\r   First pass completed, " + Decimal(static_cast<long long>(lines)) + " lines.\n";
-  run.Console.write(done.data(), static_cast<std::streamsize>(done.size()));
+  run.Console << "\r   First pass completed, " << Decimal(static_cast<long long>(lines))
+              << " lines.\n";
 }
 
 void ScanFirstPassLine(RunState& run) {
