@@ -4,7 +4,6 @@
 
 #include "driver/failure.h"
 #include "driver/run_state.h"
-#include "pass1/first_pass.h"
 #include "pass2/block_stack.h"
 #include "pass2/statement_assembly.h"
 #include "scan/scanner.h"
@@ -12,6 +11,23 @@
 namespace morv {
 
 namespace {
+
+/// A line number, or a comma-separated list of them, at the front of
+/// SourceLine: each becomes its label.
+void CollectLineNumbers(RunState& run) {
+  ScanLine& source = run.SourceLine;
+  do {
+    while (!source.empty() && (source.front() == ' ' || source.front() == ',')) MoveChar(run);
+    std::string_view rest = source.view();
+    size_t digits = RunLength(rest, 0, IsDigit);
+    if (digits > 0) {
+      AppendText(run, "L");
+      AppendText(run, rest.substr(0, digits));
+      source.RemoveFront(digits);
+    }
+    while (!source.empty() && source.front() == ' ') MoveChar(run);
+  } while (!source.empty() && source.front() == ',');
+}
 
 /// After ELSE or THEN: a line number becomes a jump to its label.
 void JumpToLineNumber(RunState& run) {
@@ -46,7 +62,7 @@ std::string_view ThenText(const RunState& run) {
 
 void HandleThen(RunState& run) {
   if (TopMark(run) == '_') run.BlockStack.back() = 'i';
-  std::string& work = run.WorkLine;
+  TextBuffer& work = run.WorkLine;
   work.resize(run.KeywordStart);
   while (!work.empty() && (work.back() == ' ' || work.back() == '\t')) work.pop_back();
   AppendText(run, ThenText(run));
@@ -148,7 +164,8 @@ void TranslateElse(RunState& run) {
     CheckIO(run);
     run.ResultFile.WriteLine(Indentation(run, run.BlockStack.size()), "else");
     CheckIO(run);
-    run.WorkLine = Indentation(run, run.BlockStack.size()) + "    begin";
+    run.WorkLine = Indentation(run, run.BlockStack.size());
+    run.WorkLine += "    begin";
   } else {
     AppendText(run, "    ELSE");
   }
@@ -162,7 +179,7 @@ void TranslateBlockEnd(RunState& run, char mark, std::string_view text) {
     run.BlockStack.clear();
     return;
   }
-  std::string& work = run.WorkLine;
+  TextBuffer& work = run.WorkLine;
   work.resize(run.KeywordStart);
   for (int i = 0; i < 4 && !work.empty() && work.back() == ' '; ++i) work.pop_back();
   run.BlockStack.pop_back();

@@ -121,7 +121,7 @@ void ConvertOpenParen(RunState& run) {
     run.TokenCounts[static_cast<size_t>(run.ParenLevel)] =
         run.TokenCounts[static_cast<size_t>(run.ParenLevel - 1)] + 1;
   }
-  const std::string& work = run.WorkLine;
+  const TextBuffer& work = run.WorkLine;
   char before = work.size() >= 2 ? work[work.size() - 2] : '\0';
   if (work.size() < 2 || (before != ' ' && before != '(')) ReplaceKeyword(run, " (");
 }

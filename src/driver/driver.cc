@@ -11,6 +11,7 @@
 #include "driver/run_state.h"
 #include "driver/text_utils.h"
 #include "pass1/first_pass.h"
+#include "pass2/block_stack.h"
 #include "pass2/second_pass.h"
 
 namespace morv {
@@ -167,7 +168,7 @@ int MainSequence(RunState& run, const std::vector<std::string>& args) {
   SetUpBreak();
 
   run.UseTabs = run.SwitchSet.test('T');
-  run.IndentUnit = run.UseTabs ? std::string("\t") : Blanks(8);
+  SetIndentUnit(run, run.UseTabs ? "\t" : "        ");
 
   std::vector<std::string> words = CommandWords(tail);
   if (words.empty() || !CheckSwitches(run.SwitchSet, "BCPT")) {

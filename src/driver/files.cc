@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -28,7 +29,13 @@ const char* FindLineEnd(const char* p, const char* stop) {
       uint64_t x = word ^ (kOnes * c);
       return (x - kOnes) & ~x & kHighs;
     };
-    if (holds('\r') | holds('\n') | holds(kCtrlZ)) break;
+    uint64_t found = holds('\r') | holds('\n') | holds(kCtrlZ);
+    if (found != 0) {
+      // The lowest flag always marks a real match; higher ones may not.
+      if constexpr (std::endian::native == std::endian::little)
+        return p + (std::countr_zero(found) >> 3);
+      break;
+    }
     p += 8;
   }
   while (p < stop && !EndsLine(*p)) ++p;
@@ -113,8 +120,7 @@ bool SourceFile::Identity(unsigned long* device, unsigned long* inode) const {
   return true;
 }
 
-bool SourceFile::Fill() {
-  if (pos_ < end_) return true;
+bool SourceFile::Refill() {
   if (exhausted_ || fd_ < 0 || pending_.IsSet()) return false;
   ssize_t got;
   do {
@@ -146,8 +152,6 @@ void SourceFile::ReadLine(std::string& line) {
     return;
   }
 }
-
-bool SourceFile::AtEnd() { return !Fill() || buffer_[pos_] == kCtrlZ; }
 
 void ResultFile::Create(const std::string& path) {
   if (pending_.IsSet()) return;

@@ -12,6 +12,7 @@
 #include "driver/files.h"
 #include "scan/name_lists.h"
 #include "scan/scan_line.h"
+#include "scan/text_buffer.h"
 
 namespace morv {
 
@@ -38,6 +39,8 @@ struct RunState {
   uint8_t TargetDialect = kNoDialect;
   bool UseTabs = false;
   std::string IndentUnit = std::string(8, ' ');
+  /// IndentUnit repeated for the deepest indentation.
+  std::string IndentText = std::string(8 * (kMaxBlockMarks + 1), ' ');
 
   // Files.
   std::string SourceName;
@@ -60,7 +63,7 @@ struct RunState {
   ScanLine SourceLine;
   std::string LineNumberText;
   int64_t LineCounter = 0;
-  std::string WorkLine;
+  TextBuffer WorkLine;
   size_t KeywordStart = 0;
   std::array<int64_t, kParenLevels> TokenCounts{};
   int ParenLevel = 0;

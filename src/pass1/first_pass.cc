@@ -11,43 +11,10 @@ namespace morv {
 
 namespace {
 
-enum class Action {
-  kJump,
-  kThenElse,
-  kComment,
-  kStringLiteral,
-  kEquals,
-  kForLset,
-  kDim,
-  kSeparator
-};
-
-struct Test {
-  std::string_view keyword;
-  Action action;
-};
-
-// The order of the tests is the order in which they are tried.
-const KeywordTable<Test, 12> kTests({{
-                                        {"GOTO", Action::kJump},
-                                        {"GOSUB", Action::kJump},
-                                        {"THEN", Action::kThenElse},
-                                        {"ELSE", Action::kThenElse},
-                                        {"REM", Action::kComment},
-                                        {"'", Action::kComment},
-                                        {"\"", Action::kStringLiteral},
-                                        {"=", Action::kEquals},
-                                        {"FOR", Action::kForLset},
-                                        {"LSET", Action::kForLset},
-                                        {"DIM", Action::kDim},
-                                        {":", Action::kSeparator},
-                                    }},
-                                    [](const Test& t) { return t.keyword; });
-
 int64_t& Count(RunState& run) { return run.TokenCounts[static_cast<size_t>(run.ParenLevel)]; }
 
 void RecordAssignedName(RunState& run) {
-  std::string name = run.WorkLine.substr(0, run.KeywordStart);
+  std::string name(run.WorkLine.view().substr(0, run.KeywordStart));
   size_t end = name.find_last_not_of(' ');
   name.resize(end == std::string::npos ? 0 : end + 1);
   size_t space = name.rfind(' ');
@@ -59,83 +26,167 @@ void RecordAssignedName(RunState& run) {
 }
 
 void RecordDimList(RunState& run) {
-  std::string list = run.WorkLine;
+  std::string list = run.WorkLine.str();
   TrimBlanks(list);
   if (!list.empty()) AddName(run, list, run.ArrayNames);
   run.InDimList = false;
 }
 
-void SkipStringLiterals(RunState& run) {
-  ScanLine& source = run.SourceLine;
-  while (!source.empty() && source.front() == '"') {
-    MoveChar(run);
-    size_t inside = RunLength(source.view(), 0, [](char c) { return c != '"'; });
-    if (inside > 0) MoveChars(run, inside);
-    if (!source.empty()) MoveChar(run);
-  }
-}
+/// One line of the first pass. Tokens are tried against GOTO, GOSUB, THEN,
+/// ELSE, REM, "'", a string literal, "=", FOR, LSET, DIM and ":" in that
+/// order; anything else is a name or a single character. Moved text goes to
+/// WorkLine only while something can still read it: the first three tokens
+/// of a statement, where an "=" records the assigned name, and a DIM list.
+class LineScan {
+ public:
+  explicit LineScan(RunState& run)
+      : run_(run), work_(run.WorkLine), count_(Count(run)), text_(run.SourceLine.view()) {}
 
-void TakeToken(RunState& run) {
-  ScanLine& source = run.SourceLine;
-  if (source.empty()) return;
-  ++Count(run);
-  if (IsNameChar(source.front())) {
-    MoveChars(run, RunLength(source.view(), 0, IsNameTailChar));
-  } else {
-    MoveChar(run);
+  void Scan() {
+    while (at_ < text_.size()) Step();
+    run_.SourceLine.clear();
+    if (run_.InDimList) RecordDimList(run_);
   }
-}
 
-/// One token of the line: the first test that fits, in the order of kTests.
-void ScanStep(RunState& run) {
-  size_t before = run.WorkLine.size();
-  MoveBlanks(run);
-  run.KeywordStart = run.WorkLine.size();
-  const auto& tests = kTests;
-  ScanLine& source = run.SourceLine;
-  if (!source.empty()) {
-    for (uint8_t index : tests.CandidatesFor(source.front())) {
-      const Test& test = tests[index];
-      if (test.action != Action::kStringLiteral && !MatchKeyword(run, test.keyword)) continue;
-      // The first test of the order is the one that moved the blanks.
-      if (index == 0) run.KeywordStart = before;
-      switch (test.action) {
-        case Action::kJump:
-          CollectLineNumbers(run);
-          return;
-        case Action::kThenElse:
-          if (!source.empty() && IsDigit(source.front())) CollectLineNumbers(run);
-          return;
-        case Action::kComment:
-          source.clear();
-          return;
-        case Action::kStringLiteral:
-          SkipStringLiterals(run);
-          return;
-        case Action::kEquals:
-          if (Count(run) == run.AssignmentCount) RecordAssignedName(run);
-          return;
-        case Action::kForLset:
-          if (Count(run) == 1) run.AssignmentCount = 3;
-          return;
-        case Action::kDim:
-          run.InDimList = true;
-          run.WorkLine.clear();
-          return;
-        case Action::kSeparator:
-          if (run.InDimList) {
-            run.WorkLine.resize(run.KeywordStart);
-            RecordDimList(run);
-          }
-          run.WorkLine.clear();
-          Count(run) = 0;
-          run.AssignmentCount = 2;
-          return;
-      }
+ private:
+  size_t Left() const { return text_.size() - at_; }
+  char Front() const { return text_[at_]; }
+
+  /// Moves `n` characters; the end-of-line marker vanishes when it is moved.
+  void Move(size_t n) {
+    if (run_.InDimList || count_ <= 3) {
+      work_.append(text_.data() + at_, n);
+      if (work_.back() == '\r') work_.pop_back();
+    }
+    at_ += n;
+  }
+  template <typename Predicate>
+  void MoveRun(Predicate is) {
+    size_t n = RunLength(text_, at_, is);
+    if (n > 0) Move(n);
+  }
+
+  /// The keyword test: `keyword` (upper case) at the front, moved with the
+  /// spaces and tabs after it, counts one token.
+  bool Match(std::string_view keyword) {
+    run_.KeywordStart = work_.size();
+    size_t k = keyword.size();
+    if (Left() < k) return false;
+    for (size_t i = 1; i < k; ++i) {
+      if (UpperChar(text_[at_ + i]) != keyword[i]) return false;
+    }
+    if (IsNameChar(keyword[0]) && Left() > k && IsNameChar(text_[at_ + k])) return false;
+    Move(k);
+    MoveRun(IsSpaceOrTab);
+    if (run_.CommentRun != 0 && keyword != "REM" && keyword != "'") run_.CodeAfterComment = true;
+    ++count_;
+    return true;
+  }
+
+  void CollectLineNumbers() {
+    do {
+      MoveRun([](char c) { return c == ' ' || c == ','; });
+      size_t digits = RunLength(text_, at_, IsDigit);
+      std::string_view number = text_.substr(at_, digits);
+      at_ += digits;
+      if (FindName(number, run_.ReferencedLines) == nullptr)
+        AddName(run_, number, run_.ReferencedLines);
+      MoveRun([](char c) { return c == ' '; });
+    } while (at_ < text_.size() && Front() == ',');
+  }
+
+  void SkipStringLiterals() {
+    while (at_ < text_.size() && Front() == '"') {
+      Move(1);
+      MoveRun([](char c) { return c != '"'; });
+      if (at_ < text_.size()) Move(1);
     }
   }
-  TakeToken(run);
-}
+
+  void TakeToken() {
+    ++count_;
+    if (IsNameChar(Front()))
+      MoveRun(IsNameTailChar);
+    else
+      Move(1);
+  }
+
+  void Step() {
+    size_t before = work_.size();
+    MoveRun(IsBlankChar);
+    run_.KeywordStart = work_.size();
+    if (at_ == text_.size()) return;
+    switch (UpperChar(Front())) {
+      case 'G':
+        if (Match("GOTO")) {
+          // The first test of the order is the one that moved the blanks.
+          run_.KeywordStart = before;
+          CollectLineNumbers();
+          return;
+        }
+        if (Match("GOSUB")) {
+          CollectLineNumbers();
+          return;
+        }
+        break;
+      case 'T':
+      case 'E':
+        if (Match(Front() == 'T' || Front() == 't' ? "THEN" : "ELSE")) {
+          if (at_ < text_.size() && IsDigit(Front())) CollectLineNumbers();
+          return;
+        }
+        break;
+      case 'R':
+        if (Match("REM")) {
+          at_ = text_.size();
+          return;
+        }
+        break;
+      case '\'':
+        Match("'");
+        at_ = text_.size();
+        return;
+      case '"':
+        SkipStringLiterals();
+        return;
+      case '=':
+        Match("=");
+        if (count_ == run_.AssignmentCount) RecordAssignedName(run_);
+        return;
+      case 'F':
+      case 'L':
+        if (Match(Front() == 'F' || Front() == 'f' ? "FOR" : "LSET")) {
+          if (count_ == 1) run_.AssignmentCount = 3;
+          return;
+        }
+        break;
+      case 'D':
+        if (Match("DIM")) {
+          run_.InDimList = true;
+          work_.clear();
+          return;
+        }
+        break;
+      case ':':
+        Match(":");
+        if (run_.InDimList) {
+          work_.resize(run_.KeywordStart);
+          RecordDimList(run_);
+        }
+        work_.clear();
+        count_ = 0;
+        run_.AssignmentCount = 2;
+        return;
+    }
+    TakeToken();
+  }
+
+  RunState& run_;
+  TextBuffer& work_;
+  int64_t& count_;
+  std::string_view text_;
+  size_t at_ = 0;
+};
 
 }  // namespace
 
@@ -156,29 +207,7 @@ void ScanFirstPassLine(RunState& run) {
   Count(run) = 0;
   run.AssignmentCount = 2;
   run.InDimList = false;
-  while (!run.SourceLine.empty()) ScanStep(run);
-  if (run.InDimList) RecordDimList(run);
-}
-
-void CollectLineNumbers(RunState& run) {
-  ScanLine& source = run.SourceLine;
-  std::string number;
-  do {
-    number.clear();
-    while (!source.empty() && (source.front() == ' ' || source.front() == ',')) MoveChar(run);
-    while (!source.empty() && IsDigit(source.front())) {
-      number += source.front();
-      source.RemoveFront(1);
-    }
-    if (run.PassNumber == 1) {
-      if (FindName(number, run.ReferencedLines) == nullptr)
-        AddName(run, number, run.ReferencedLines);
-    } else if (!number.empty()) {
-      AppendText(run, "L");
-      AppendText(run, number);
-    }
-    while (!source.empty() && source.front() == ' ') MoveChar(run);
-  } while (!source.empty() && source.front() == ',');
+  LineScan(run).Scan();
 }
 
 }  // namespace morv

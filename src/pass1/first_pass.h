@@ -11,8 +11,4 @@ void RunFirstPass(RunState& run);
 /// Records the names, numbers and DIM lists of the line in SourceLine.
 void ScanFirstPassLine(RunState& run);
 
-/// Reads a line number, or a comma-separated list of them, from the front of
-/// SourceLine: recorded in the first pass, written as labels in the second.
-void CollectLineNumbers(RunState& run);
-
 }  // namespace morv

@@ -13,18 +13,14 @@ void PushMark(RunState& run, char mark) {
   if (run.BlockStack.size() < kMaxBlockMarks) run.BlockStack.push_back(mark);
 }
 
-std::string Indentation(const RunState& run, size_t count) {
-  std::string text;
-  AppendIndentation(run, text, count);
-  return text;
+void SetIndentUnit(RunState& run, std::string_view unit) {
+  run.IndentUnit = unit;
+  run.IndentText.clear();
+  for (size_t i = 0; i <= kMaxBlockMarks; ++i) run.IndentText += unit;
 }
 
-void AppendIndentation(const RunState& run, std::string& text, size_t count) {
-  if (run.IndentUnit.size() == 1) {
-    text.append(count, run.IndentUnit[0]);
-    return;
-  }
-  for (size_t i = 0; i < count; ++i) text += run.IndentUnit;
+std::string_view Indentation(const RunState& run, size_t count) {
+  return std::string_view(run.IndentText).substr(0, count * run.IndentUnit.size());
 }
 
 void OpenPendingBlock(RunState& run) {
@@ -36,7 +32,8 @@ void OpenPendingBlock(RunState& run) {
     if (run.TargetDialect == kPascalDialect) {
       run.ResultFile.WriteLine(run.WorkLine, run.LineSuffix);
       CheckIO(run);
-      run.WorkLine = Indentation(run, run.BlockStack.size()) + "    begin";
+      run.WorkLine = Indentation(run, run.BlockStack.size());
+      run.WorkLine += "    begin";
     }
     run.BlockStack.back() = 'I';
   }

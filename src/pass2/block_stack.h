@@ -3,7 +3,7 @@
 // "F" a FOR body, "W" a WHILE body.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace morv {
 
@@ -15,11 +15,12 @@ char TopMark(const RunState& run);
 /// Pushes a mark; a mark pushed onto a full stack is lost.
 void PushMark(RunState& run, char mark);
 
-/// IndentUnit repeated `count` times.
-std::string Indentation(const RunState& run, size_t count);
+/// Sets IndentUnit, and the run of it that indentation is cut from.
+void SetIndentUnit(RunState& run, std::string_view unit);
 
-/// Appends IndentUnit `count` times to `text`.
-void AppendIndentation(const RunState& run, std::string& text, size_t count);
+/// IndentUnit repeated `count` times; `count` is at most one more than the
+/// marks BlockStack holds.
+std::string_view Indentation(const RunState& run, size_t count);
 
 /// Before a statement is written: completes an IF whose THEN was never met
 /// and opens the block of one whose THEN was.

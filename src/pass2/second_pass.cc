@@ -8,6 +8,7 @@
 #include "pass2/statement_assembly.h"
 #include "scan/line_reader.h"
 #include "scan/name_lists.h"
+#include "scan/scanner.h"
 
 namespace morv {
 
@@ -26,16 +27,22 @@ void RunSecondPass(RunState& run) {
     ReadSourceLine(run);
     CheckIO(run);
     TrimBlanks(run.LineNumberText);
+    // The next line's number is mostly in the read buffer already: its
+    // look-up starts while this line is converted.
+    std::string_view next = run.SourceFile.Buffered();
+    size_t digits = RunLength(next, 0, IsDigit);
+    if (digits < next.size()) run.ReferencedLines.Prefetch(next.substr(0, digits));
     if (FindName(run.LineNumberText, run.ReferencedLines) != nullptr) {
-      run.WorkLine = "L" + run.LineNumberText;
+      run.WorkLine = "L";
+      run.WorkLine += run.LineNumberText;
       if (run.UseTabs)
         run.WorkLine += '\t';
       else
-        FitToWidth(run.WorkLine, kLabelWidth);
+        run.WorkLine.resize(kLabelWidth, ' ');
       // Indentation holds only until the next label.
       run.BlockStack.clear();
     } else {
-      AppendIndentation(run, run.WorkLine, run.BlockStack.size() + 1);
+      run.WorkLine.append(Indentation(run, run.BlockStack.size() + 1));
     }
     ConvertLine(run);
     FlushStatement(run);

@@ -9,7 +9,7 @@
 namespace morv {
 
 void ReplaceKeyword(RunState& run, std::string_view text) {
-  std::string& work = run.WorkLine;
+  TextBuffer& work = run.WorkLine;
   work.resize(run.KeywordStart);
   while (!work.empty() && work.back() == ' ') work.pop_back();
   AppendText(run, text);
@@ -30,7 +30,7 @@ void AppendQuote(RunState& run, QuoteKind kind) {
 }
 
 void FlushStatement(RunState& run) {
-  std::string& work = run.WorkLine;
+  TextBuffer& work = run.WorkLine;
   if (!work.empty() && work.back() == '\r') work.pop_back();
   if (IsBlank(work)) work.clear();
   if (run.CodeAfterComment && run.CommentRun != 0) {
@@ -53,7 +53,7 @@ void FlushStatement(RunState& run) {
   }
   if (run.SourceLine.size() <= 1) CloseLineBlocks(run);
   work.clear();
-  AppendIndentation(run, work, run.BlockStack.size() + 1);
+  work.append(Indentation(run, run.BlockStack.size() + 1));
   run.LineSuffix.clear();
   run.TokenCounts[0] = 0;
   run.AssignmentCount = 2;

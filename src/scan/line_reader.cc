@@ -1,6 +1,7 @@
 #include "scan/line_reader.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "driver/console.h"
 #include "driver/failure.h"
@@ -26,25 +27,30 @@ void ReadSourceLine(RunState& run) {
   CheckIO(run);
   ++run.LineCounter;
 
-  size_t digits = 0;
-  while (digits < text.size() && IsDigit(text[digits])) ++digits;
+  size_t digits = RunLength(text, 0, IsDigit);
   run.LineNumberText.assign(text, 0, digits);
-  size_t start = text.find_first_not_of(' ', digits);
-  if (start == std::string::npos) start = text.size();
-  size_t end = text.find_last_not_of(' ');
-  text.resize(end == std::string::npos || end < start ? start : end + 1);
+  // The statements start after the blanks that follow the number; the
+  // blanks at the end go, and the end-of-line marker takes their place.
+  size_t start = digits + RunLength(text, digits, [](char c) { return c == ' '; });
+  size_t end = text.size();
+  while (end > start && text[end - 1] == ' ') --end;
+  text.resize(end + 1);
+  text[end] = '\r';
   source.Skip(start);
-  source.push_back('\r');
 
   run.WorkLine.clear();
 
   char count[24];
-  char* count_end = std::to_chars(count, count + sizeof count, run.LineCounter).ptr;
+  size_t count_size =
+      static_cast<size_t>(std::to_chars(count, count + sizeof count, run.LineCounter).ptr - count);
   std::string& progress = run.ProgressText;
-  progress.assign("\r ");
-  progress.append(count, count_end);
-  progress.append(", L");
-  progress.append(run.LineNumberText);
+  const std::string& number = run.LineNumberText;
+  progress.resize(2 + count_size + 3 + number.size());
+  char* put = progress.data();
+  std::memcpy(put, "\r ", 2);
+  std::memcpy(put + 2, count, count_size);
+  std::memcpy(put + 2 + count_size, ", L", 3);
+  if (!number.empty()) std::memcpy(put + 5 + count_size, number.data(), number.size());
   run.Console.rdbuf()->sputn(progress.data(), static_cast<std::streamsize>(progress.size()));
 }
 

@@ -19,24 +19,30 @@ uint64_t HashText(std::string_view text) {
 
 }  // namespace
 
-NameList::Slot* NameList::FindSlot(std::string_view text, uint64_t hash) {
+size_t NameList::FindSlot(std::string_view text, uint64_t hash) {
   size_t mask = slots_.size() - 1;
+  uint8_t tag = TagOf(hash);
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
-    if (slot.newest == 0) return &slot;
-    if (slot.hash == hash && nodes_[slot.newest - 1].EntryText == text) return &slot;
+    uint8_t t = tags_[i];
+    if (t == 0) return i;
+    if (t != tag) continue;
+    const Slot& slot = slots_[i];
+    if (slot.hash == hash && nodes_[slot.newest - 1].EntryText == text) return i;
   }
 }
 
 void NameList::Grow() {
   std::vector<Slot> old = std::move(slots_);
+  std::vector<uint8_t> old_tags = std::move(tags_);
   slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+  tags_.assign(slots_.size(), 0);
   size_t mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.newest == 0) continue;
-    size_t i = slot.hash & mask;
-    while (slots_[i].newest != 0) i = (i + 1) & mask;
-    slots_[i] = slot;
+  for (size_t j = 0; j < old.size(); ++j) {
+    if (old_tags[j] == 0) continue;
+    size_t i = old[j].hash & mask;
+    while (tags_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = old[j];
+    tags_[i] = old_tags[j];
   }
 }
 
@@ -45,24 +51,33 @@ NameNode& NameList::Append(std::string_view text) {
   NameNode& node = nodes_.emplace_back();
   node.EntryText.assign(text);
   uint64_t hash = HashText(text);
-  Slot* slot = FindSlot(text, hash);
-  if (slot->newest == 0) {
-    slot->hash = hash;
+  size_t i = FindSlot(text, hash);
+  Slot& slot = slots_[i];
+  if (tags_[i] == 0) {
+    tags_[i] = TagOf(hash);
+    slot.hash = hash;
     ++used_;
   } else {
-    node.OlderSame = slot->newest - 1;
+    node.OlderSame = slot.newest - 1;
   }
-  slot->newest = nodes_.size();
+  slot.newest = nodes_.size();
   return node;
 }
 
 NameNode* NameList::Find(std::string_view text) {
   if (slots_.empty()) return nullptr;
-  Slot* slot = FindSlot(text, HashText(text));
-  if (slot->newest == 0) return nullptr;
-  for (size_t i = slot->newest - 1; i != NameNode::kNone; i = nodes_[i].OlderSame)
-    ++nodes_[i].HitCount;
-  return &nodes_[slot->newest - 1];
+  size_t at = FindSlot(text, HashText(text));
+  if (tags_[at] == 0) return nullptr;
+  size_t newest = slots_[at].newest - 1;
+  for (size_t i = newest; i != NameNode::kNone; i = nodes_[i].OlderSame) ++nodes_[i].HitCount;
+  return &nodes_[newest];
+}
+
+void NameList::Prefetch(std::string_view text) const {
+  if (slots_.empty()) return;
+  size_t i = HashText(text) & (slots_.size() - 1);
+  __builtin_prefetch(&tags_[i]);
+  __builtin_prefetch(&slots_[i]);
 }
 
 bool AllocateBlock(RunState& run, size_t size) {

@@ -32,12 +32,15 @@ class NameList {
   void clear() {
     nodes_.clear();
     slots_.clear();
+    tags_.clear();
     used_ = 0;
   }
   /// Makes `text` the newest entry; duplicates are kept.
   NameNode& Append(std::string_view text);
   /// The newest entry equal to `text`, or nullptr; every equal entry counts a hit.
   NameNode* Find(std::string_view text);
+  /// Brings the index place of `text` into the cache ahead of a Find.
+  void Prefetch(std::string_view text) const;
   /// The entries, oldest first.
   const std::deque<NameNode>& entries() const { return nodes_; }
 
@@ -47,11 +50,16 @@ class NameList {
     uint64_t hash = 0;
     size_t newest = 0;  // 0: free
   };
-  Slot* FindSlot(std::string_view text, uint64_t hash);
+  /// The place of `text`, or the free place where it would go.
+  size_t FindSlot(std::string_view text, uint64_t hash);
   void Grow();
+  /// A byte of the hash for each place, 0 when free: a look-up that fails
+  /// reads only these, which stay in the cache.
+  static uint8_t TagOf(uint64_t hash) { return static_cast<uint8_t>(hash >> 56) | 0x80; }
 
   std::deque<NameNode> nodes_;
   std::vector<Slot> slots_;  // open addressing; a power of two, at most half full
+  std::vector<uint8_t> tags_;
   size_t used_ = 0;
 };
 

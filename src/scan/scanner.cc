@@ -7,7 +7,7 @@
 namespace morv {
 
 void AbortOnEmptySource(RunState& run) {
-  AbortRun(run, "Insufficient line length: " + run.WorkLine);
+  AbortRun(run, "Insufficient line length: " + run.WorkLine.str());
 }
 
 }  // namespace morv
