@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace morv {
 
 namespace {
@@ -18,8 +22,22 @@ constexpr char kCtrlZ = 26;
 
 bool EndsLine(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
 
-/// The first CR, LF or Ctrl-Z in [p, stop), or stop; eight bytes at a time.
+/// The first CR, LF or Ctrl-Z in [p, stop), or stop; sixteen or eight bytes
+/// at a time.
 const char* FindLineEnd(const char* p, const char* stop) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i ctrl_z = _mm_set1_epi8(kCtrlZ);
+  while (stop - p >= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                _mm_cmpeq_epi8(bytes, ctrl_z));
+    auto found = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if (found != 0) return p + std::countr_zero(found);
+    p += 16;
+  }
+#endif
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHighs = 0x8080808080808080ull;
   while (stop - p >= 8) {

@@ -49,7 +49,7 @@ class LineScan {
   }
 
  private:
-  size_t Left() const { return text_.size() - at_; }
+  std::string_view Rest() const { return std::string_view(text_.data() + at_, text_.size() - at_); }
   char Front() const { return text_[at_]; }
 
   /// Moves `n` characters; the end-of-line marker vanishes when it is moved.
@@ -70,13 +70,8 @@ class LineScan {
   /// spaces and tabs after it, counts one token.
   bool Match(std::string_view keyword) {
     run_.KeywordStart = work_.size();
-    size_t k = keyword.size();
-    if (Left() < k) return false;
-    for (size_t i = 1; i < k; ++i) {
-      if (UpperChar(text_[at_ + i]) != keyword[i]) return false;
-    }
-    if (IsNameChar(keyword[0]) && Left() > k && IsNameChar(text_[at_ + k])) return false;
-    Move(k);
+    if (!KeywordAt(Rest(), keyword)) return false;
+    Move(keyword.size());
     MoveRun(IsSpaceOrTab);
     if (run_.CommentRun != 0 && keyword != "REM" && keyword != "'") run_.CodeAfterComment = true;
     ++count_;

@@ -15,7 +15,7 @@ class ScanLine {
   char back() const { return text_.back(); }
   /// The character `i` places after the front; the caller checks the size.
   char operator[](size_t i) const { return text_[pos_ + i]; }
-  std::string_view view() const { return std::string_view(text_).substr(pos_); }
+  std::string_view view() const { return std::string_view(text_.data() + pos_, size()); }
 
   void clear() {
     text_.clear();

@@ -53,6 +53,17 @@ size_t RunLength(std::string_view source, size_t from, Predicate is) {
   return n - from;
 }
 
+/// True when `keyword` (upper case) begins `text`, in either case, and is not
+/// the front of a longer name.
+inline bool KeywordAt(std::string_view text, std::string_view keyword) {
+  size_t k = keyword.size();
+  if (text.size() < k) return false;
+  for (size_t i = 0; i < k; ++i) {
+    if (UpperChar(text[i]) != keyword[i]) return false;
+  }
+  return !(IsNameChar(keyword[0]) && text.size() > k && IsNameChar(text[k]));
+}
+
 /// Appends `text` to WorkLine.
 inline void AppendText(RunState& run, std::string_view text) { run.WorkLine.append(text); }
 
@@ -88,13 +99,8 @@ inline bool MatchKeyword(RunState& run, std::string_view keyword) {
   run.KeywordStart = run.WorkLine.size();
   ScanLine& source = run.SourceLine;
   if (!source.empty() && IsBlankChar(source.front())) MoveBlanks(run);
-  size_t k = keyword.size();
-  if (source.size() < k) return false;
-  for (size_t i = 0; i < k; ++i) {
-    if (UpperChar(source[i]) != keyword[i]) return false;
-  }
-  if (IsNameChar(keyword[0]) && source.size() > k && IsNameChar(source[k])) return false;
-  MoveChars(run, k);
+  if (!KeywordAt(source.view(), keyword)) return false;
+  MoveChars(run, keyword.size());
   size_t blanks = RunLength(source.view(), 0, IsSpaceOrTab);
   if (blanks > 0) MoveChars(run, blanks);
   if (run.CommentRun != 0 && keyword != "REM" && keyword != "'") run.CodeAfterComment = true;
