@@ -331,10 +331,15 @@ void ConvertStep(RunState& run) {
   run.KeywordStart = run.WorkLine.size();
   const auto& tests = kTests;
   if (!run.SourceLine.empty()) {
-    for (uint8_t index : tests.CandidatesFor(run.SourceLine.front())) {
+    std::string_view rest = run.SourceLine.view();
+    for (uint8_t index : tests.CandidatesFor(rest[0])) {
       const Test& test = tests[index];
       if (test.action == Action::kEnd && !run.BlockStack.empty()) continue;
-      if (test.action != Action::kStringLiteral && !MatchKeyword(run, test.keyword)) continue;
+      // The blanks are moved already: the keyword test proper is all that is left.
+      if (test.action != Action::kStringLiteral) {
+        if (!KeywordAt(rest, test.keyword)) continue;
+        TakeKeyword(run, test.keyword.size(), test.action == Action::kComment);
+      }
       // The first test of the order is the one that moved the blanks.
       if (index == 0) run.KeywordStart = before;
       Act(run, test);

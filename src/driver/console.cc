@@ -1,8 +1,54 @@
 #include "driver/console.h"
 
+#include <errno.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
 
 namespace morv {
+
+ConsoleBuffer::ConsoleBuffer(int fd) : fd_(fd), buffer_(1 << 14) {
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+ConsoleBuffer::~ConsoleBuffer() { sync(); }
+
+std::streamsize ConsoleBuffer::xsputn(const char* text, std::streamsize size) {
+  auto n = static_cast<size_t>(size);
+  if (n > static_cast<size_t>(epptr() - pptr())) {
+    if (sync() != 0) return 0;
+    if (n > buffer_.size()) return WriteOut(text, n) ? size : 0;
+  }
+  std::memcpy(pptr(), text, n);
+  pbump(static_cast<int>(n));
+  return size;
+}
+
+ConsoleBuffer::int_type ConsoleBuffer::overflow(int_type c) {
+  if (sync() != 0) return traits_type::eof();
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  *pptr() = traits_type::to_char_type(c);
+  pbump(1);
+  return c;
+}
+
+int ConsoleBuffer::sync() {
+  bool written = WriteOut(pbase(), static_cast<size_t>(pptr() - pbase()));
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  return written ? 0 : -1;
+}
+
+bool ConsoleBuffer::WriteOut(const char* text, size_t size) {
+  while (size > 0) {
+    ssize_t put = write(fd_, text, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    text += put;
+    size -= static_cast<size_t>(put);
+  }
+  return true;
+}
 
 volatile std::sig_atomic_t BreakFlag = 0;
 

@@ -2,8 +2,30 @@
 #pragma once
 
 #include <csignal>
+#include <streambuf>
+#include <vector>
 
 namespace morv {
+
+/// The console as the program writes it: buffered, and written out on a
+/// flush and at the end. Every source line shows its progress here, so a
+/// write costs a copy and no more.
+class ConsoleBuffer : public std::streambuf {
+ public:
+  explicit ConsoleBuffer(int fd);
+  ~ConsoleBuffer() override;
+
+ protected:
+  std::streamsize xsputn(const char* text, std::streamsize size) override;
+  int_type overflow(int_type c) override;
+  int sync() override;
+
+ private:
+  bool WriteOut(const char* text, size_t size);
+
+  int fd_;
+  std::vector<char> buffer_;
+};
 
 /// Set by the SIGINT handler; polled before every source line.
 extern volatile std::sig_atomic_t BreakFlag;

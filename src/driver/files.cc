@@ -176,25 +176,31 @@ void ResultFile::Create(const std::string& path) {
   fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) pending_.Set(ErrorNumberFor(errno, true));
   buffer_.clear();
-  buffer_.reserve(kBufferSize);
+  buffer_.resize(kBufferSize);
+  used_ = 0;
 }
 
-void ResultFile::WriteLine(std::string_view first, std::string_view second) {
-  if (pending_.IsSet() || fd_ < 0) return;
-  size_t at = buffer_.size();
-  buffer_.resize(at + first.size() + second.size() + 2);
-  char* put = buffer_.data() + at;
-  if (!first.empty()) std::memcpy(put, first.data(), first.size());
-  if (!second.empty()) std::memcpy(put + first.size(), second.data(), second.size());
-  put[first.size() + second.size()] = '\r';
-  put[first.size() + second.size() + 1] = '\n';
-  if (buffer_.size() >= kBufferSize) Flush();
+void ResultFile::WriteLongLine(std::string_view first, std::string_view second) {
+  Flush();
+  if (first.size() + second.size() + 2 <= buffer_.size()) {
+    WriteLine(first, second);
+    return;
+  }
+  std::string line;
+  line.reserve(first.size() + second.size() + 2);
+  line.append(first).append(second).append("\r\n");
+  Write(line.data(), line.size());
 }
 
 void ResultFile::Flush() {
+  Write(buffer_.data(), used_);
+  used_ = 0;
+}
+
+void ResultFile::Write(const char* text, size_t size) {
   size_t done = 0;
-  while (done < buffer_.size() && fd_ >= 0 && !pending_.IsSet()) {
-    ssize_t put = write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < size && fd_ >= 0 && !pending_.IsSet()) {
+    ssize_t put = write(fd_, text + done, size - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       pending_.Set(put < 0 ? ErrorNumberFor(errno, true) : kErrorDiskWrite);
@@ -202,7 +208,6 @@ void ResultFile::Flush() {
     }
     done += static_cast<size_t>(put);
   }
-  buffer_.clear();
 }
 
 void ResultFile::Close() {

@@ -2,6 +2,7 @@
 // error shared by all three, as the program's checks expect it.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,15 +87,34 @@ class ResultFile {
   /// Creates the file, replacing an existing one.
   void Create(const std::string& path);
   /// Writes `first`, `second` and CR LF as one line.
-  void WriteLine(std::string_view first, std::string_view second = {});
+  void WriteLine(std::string_view first, std::string_view second = {}) {
+    if (pending_.IsSet() || fd_ < 0) return;
+    size_t size = first.size() + second.size() + 2;
+    if (size > buffer_.size() - used_) {
+      WriteLongLine(first, second);
+      return;
+    }
+    char* put = buffer_.data() + used_;
+    if (!first.empty()) std::memcpy(put, first.data(), first.size());
+    if (!second.empty()) std::memcpy(put + first.size(), second.data(), second.size());
+    put[size - 2] = '\r';
+    put[size - 1] = '\n';
+    used_ += size;
+  }
   /// Writes out what is buffered.
   void Flush();
   void Close();
 
  private:
+  /// A line that does not fit in what is left of the buffer: written after
+  /// the buffer, through it when it fits there.
+  void WriteLongLine(std::string_view first, std::string_view second);
+  void Write(const char* text, size_t size);
+
   PendingError& pending_;
   int fd_ = -1;
-  std::string buffer_;
+  std::vector<char> buffer_;
+  size_t used_ = 0;
 };
 
 }  // namespace morv

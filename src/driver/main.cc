@@ -1,10 +1,12 @@
-#include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "driver/console.h"
 #include "driver/driver.h"
 
 int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
-  return morv::RunMorv(std::vector<std::string>(argv + 1, argv + argc), std::cout);
+  morv::ConsoleBuffer output(1);
+  std::ostream console(&output);
+  return morv::RunMorv(std::vector<std::string>(argv + 1, argv + argc), console);
 }

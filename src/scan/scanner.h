@@ -76,9 +76,9 @@ inline void AppendText(RunState& run, std::string_view text) { run.WorkLine.appe
 inline void MoveChars(RunState& run, size_t count) {
   ScanLine& source = run.SourceLine;
   if (source.empty()) AbortOnEmptySource(run);
-  std::string_view moved = source.view().substr(0, count);
-  run.WorkLine.append(moved);
-  source.RemoveFront(moved.size());
+  size_t n = count < source.size() ? count : source.size();
+  run.WorkLine.append(source.view().data(), n);
+  source.RemoveFront(n);
   if (run.WorkLine.back() == '\r') run.WorkLine.pop_back();
 }
 inline void MoveChar(RunState& run) { MoveChars(run, 1); }
@@ -92,6 +92,16 @@ inline void MoveBlanks(RunState& run) {
   run.SourceLine.RemoveFront(n);
 }
 
+/// Moves a keyword of `size` characters that KeywordAt found, and the spaces
+/// and tabs after it; counts one token.
+inline void TakeKeyword(RunState& run, size_t size, bool comment) {
+  MoveChars(run, size);
+  size_t blanks = RunLength(run.SourceLine.view(), 0, IsSpaceOrTab);
+  if (blanks > 0) MoveChars(run, blanks);
+  if (run.CommentRun != 0 && !comment) run.CodeAfterComment = true;
+  ++run.TokenCounts[static_cast<size_t>(run.ParenLevel)];
+}
+
 /// Tests whether `keyword` (upper case) stands at the front of SourceLine and,
 /// if so, moves it and the spaces and tabs after it. Sets KeywordStart and
 /// moves the blanks before the keyword either way; a match counts one token.
@@ -100,11 +110,7 @@ inline bool MatchKeyword(RunState& run, std::string_view keyword) {
   ScanLine& source = run.SourceLine;
   if (!source.empty() && IsBlankChar(source.front())) MoveBlanks(run);
   if (!KeywordAt(source.view(), keyword)) return false;
-  MoveChars(run, keyword.size());
-  size_t blanks = RunLength(source.view(), 0, IsSpaceOrTab);
-  if (blanks > 0) MoveChars(run, blanks);
-  if (run.CommentRun != 0 && keyword != "REM" && keyword != "'") run.CodeAfterComment = true;
-  ++run.TokenCounts[static_cast<size_t>(run.ParenLevel)];
+  TakeKeyword(run, keyword.size(), keyword == "REM" || keyword == "'");
   return true;
 }
 
