@@ -28,6 +28,20 @@ TEST(NameListTest, KeepsOrderDuplicatesAndExactCase) {
   EXPECT_EQ(0, list.entries()[0].HitCount);
 }
 
+TEST(NameListTest, FindsEveryTextOfALargeList) {
+  NameList list;
+  const int count = 100000;
+  for (int i = 0; i < count; ++i) list.Append(std::to_string(i * 10));
+  for (int i = 0; i < count; ++i) {
+    std::string text = std::to_string(i * 10);
+    NameNode* found = list.Find(text);
+    ASSERT_NE(nullptr, found) << text;
+    ASSERT_EQ(text, found->EntryText);
+    ASSERT_EQ(nullptr, list.Find(text + "5")) << text;
+  }
+  EXPECT_EQ(static_cast<size_t>(count), list.size());
+}
+
 using NameListWriteTest = TempDirTest;
 
 TEST_F(NameListWriteTest, WritesPlainAndStringLists) {

@@ -1,0 +1,60 @@
+#include "driver/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+
+#include "driver/console.h"
+#include "test_support.h"
+
+namespace morv {
+namespace {
+
+using BufferedOutputTest = TempDirTest;
+
+TEST_F(BufferedOutputTest, ResultLinesOfAnyLengthArriveWholeAndInOrder) {
+  PendingError pending;
+  ResultFile result(pending);
+  result.Create("OUT");
+  std::string expected;
+  auto write = [&](const std::string& first, const std::string& second) {
+    result.WriteLine(first, second);
+    expected += first + second + "\r\n";
+  };
+  // Lines that end the buffer at every offset, one longer than the buffer, then short ones.
+  for (int i = 0; i < 60; ++i) write(std::string(4999 + i, 'a' + i % 26), "$");
+  write(std::string(200000, 'L'), std::string(3, 'S'));
+  write("", "");
+  write("END", "");
+  result.Close();
+  EXPECT_FALSE(pending.IsSet());
+  EXPECT_EQ(expected, ReadFile("OUT"));
+}
+
+TEST_F(BufferedOutputTest, ConsoleTextArrivesInOrderWhateverItsSize) {
+  int fd = open("CONSOLE", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  std::string expected;
+  {
+    ConsoleBuffer buffer(fd);
+    std::ostream console(&buffer);
+    for (int i = 0; i < 3000; ++i) {
+      console << "\r " << i << ", L" << i * 10;
+      expected += "\r " + std::to_string(i) + ", L" + std::to_string(i * 10);
+    }
+    std::string long_text(50000, '*');
+    console << long_text << '\n';
+    expected += long_text + '\n';
+    console.flush();
+    EXPECT_EQ(expected, ReadFile("CONSOLE"));
+    console << " MORV completed.\n";
+    expected += " MORV completed.\n";
+  }
+  close(fd);
+  EXPECT_EQ(expected, ReadFile("CONSOLE"));
+}
+
+}  // namespace
+}  // namespace morv
