@@ -2,7 +2,6 @@
 
 #include "driver/run_state.h"
 #include "driver/text_utils.h"
-#include "scan/keyword_table.h"
 #include "scan/line_reader.h"
 #include "scan/name_lists.h"
 #include "scan/scanner.h"
