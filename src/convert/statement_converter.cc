@@ -356,7 +356,6 @@ bool LineDone(const ScanLine& source) {
 }  // namespace
 
 void ConvertLine(RunState& run) {
-  run.PassNumber = 2;
   run.TokenCounts[0] = 0;
   run.AssignmentCount = 2;
   run.OperatorMark = 0;

@@ -69,7 +69,6 @@ struct RunState {
   int ParenLevel = 0;
   int64_t OperatorMark = 0;
   int64_t AssignmentCount = 2;
-  int PassNumber = 1;
   bool InDimList = false;
 
   // Statement assembly and blocks.

@@ -72,7 +72,6 @@ class LineScan {
     if (!KeywordAt(Rest(), keyword)) return false;
     Move(keyword.size());
     MoveRun(IsSpaceOrTab);
-    if (run_.CommentRun != 0 && keyword != "REM" && keyword != "'") run_.CodeAfterComment = true;
     ++count_;
     return true;
   }
@@ -197,7 +196,6 @@ void RunFirstPass(RunState& run) {
 }
 
 void ScanFirstPassLine(RunState& run) {
-  run.PassNumber = 1;
   Count(run) = 0;
   run.AssignmentCount = 2;
   run.InDimList = false;

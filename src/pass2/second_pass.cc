@@ -3,7 +3,6 @@
 #include "convert/statement_converter.h"
 #include "driver/failure.h"
 #include "driver/run_state.h"
-#include "driver/text_utils.h"
 #include "pass2/block_stack.h"
 #include "pass2/statement_assembly.h"
 #include "scan/line_reader.h"
@@ -26,7 +25,6 @@ void RunSecondPass(RunState& run) {
     run.SourceLine.clear();
     ReadSourceLine(run);
     CheckIO(run);
-    TrimBlanks(run.LineNumberText);
     // The next line's number is mostly in the read buffer already: its
     // look-up starts while this line is converted.
     std::string_view next = run.SourceFile.Buffered();
