@@ -63,30 +63,42 @@ RunResult TempDirTest::Run(RunState& run, const std::vector<std::string>& args) 
   return result;
 }
 
-RunResult TempDirTest::RunBinary(const std::vector<std::string>& args) {
+RunResult TempDirTest::RunBinary(const std::vector<std::string>& args, BinaryConsole where,
+                                 unsigned seconds) {
   int out[2];
   RunResult result;
   if (pipe(out) != 0) return result;
+  if (where == BinaryConsole::kClosedPipe) close(out[0]);
   pid_t child = fork();
   if (child == 0) {
     int none = open("/dev/null", O_RDONLY);
     dup2(none, 0);
-    dup2(out[1], 1);
-    close(out[0]);
+    if (where == BinaryConsole::kFull)
+      dup2(open("/dev/full", O_WRONLY), 1);
+    else if (where == BinaryConsole::kClosed)
+      close(1);
+    else
+      dup2(out[1], 1);
+    if (where != BinaryConsole::kClosedPipe) close(out[0]);
+    close(out[1]);
     std::vector<char*> argv;
     std::string binary = MORV_BINARY;
     argv.push_back(binary.data());
     std::vector<std::string> copies = args;
     for (std::string& arg : copies) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    // The alarm outlives exec: a hanging run is killed, not waited for.
+    alarm(seconds);
     execv(binary.c_str(), argv.data());
     _exit(127);
   }
   close(out[1]);
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(out[0], buffer, sizeof buffer)) > 0) result.console.append(buffer, got);
-  close(out[0]);
+  if (where != BinaryConsole::kClosedPipe) {
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(out[0], buffer, sizeof buffer)) > 0) result.console.append(buffer, got);
+    close(out[0]);
+  }
   int status = 0;
   waitpid(child, &status, 0);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

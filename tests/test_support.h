@@ -21,6 +21,14 @@ struct RunResult {
 inline constexpr char kTitleLine[] =
     "MORV 1.1 --BASIC line number reference and organization--  (c) 2026 the MORV developers\r\n";
 
+/// Where the built binary's console goes.
+enum class BinaryConsole {
+  kPipe,        // read by the test
+  kClosedPipe,  // a pipe whose reader has gone
+  kFull,        // /dev/full: every write fails
+  kClosed,      // no standard output at all
+};
+
 /// A program, its switches and the body of its listing after "Start:".
 struct ListingCase {
   std::vector<std::string> source;
@@ -44,8 +52,10 @@ class TempDirTest : public ::testing::Test {
   RunResult Run(const std::vector<std::string>& args);
   /// The same on a state the test prepared.
   RunResult Run(RunState& run, const std::vector<std::string>& args);
-  /// Runs the built binary, with no standard input.
-  RunResult RunBinary(const std::vector<std::string>& args);
+  /// Runs the built binary, with no standard input; a run that takes longer
+  /// than `seconds` is killed and reports exit code -1.
+  RunResult RunBinary(const std::vector<std::string>& args,
+                      BinaryConsole where = BinaryConsole::kPipe, unsigned seconds = 60);
 
   /// Writes `source` as PROG.BAS, runs MORV with `switches` and returns the
   /// body of PROG.MRV after its "Start:" line.

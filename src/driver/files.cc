@@ -60,6 +60,26 @@ const char* FindLineEnd(const char* p, const char* stop) {
   return p;
 }
 
+/// Opens the source for reading without waiting on a named pipe, and refuses
+/// anything but a regular file or a directory (whose read fails as it should):
+/// a pipe, a socket or a device is no program and may never end.
+int OpenSource(const std::string& path, PendingError& pending) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    // A socket cannot be opened at all.
+    pending.Set(errno == ENXIO ? kErrorAccessDenied : ErrorNumberFor(errno, false));
+    return -1;
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+    close(fd);
+    pending.Set(kErrorAccessDenied);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
 int ErrorNumberFor(int err, bool writing) {
@@ -90,8 +110,7 @@ int ErrorNumberFor(int err, bool writing) {
 
 void ProbeFile::Open(const std::string& path) {
   if (pending_.IsSet()) return;
-  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) pending_.Set(ErrorNumberFor(errno, false));
+  fd_ = OpenSource(path, pending_);
 }
 
 unsigned char ProbeFile::ReadByte() {
@@ -115,11 +134,8 @@ void ProbeFile::Close() {
 
 void SourceFile::Open(const std::string& path) {
   if (pending_.IsSet()) return;
-  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) {
-    pending_.Set(ErrorNumberFor(errno, false));
-    return;
-  }
+  fd_ = OpenSource(path, pending_);
+  if (fd_ < 0) return;
   buffer_.resize(kBufferSize);
   pos_ = end_ = 0;
   exhausted_ = false;
@@ -173,8 +189,24 @@ void SourceFile::ReadLine(std::string& line) {
 
 void ResultFile::Create(const std::string& path) {
   if (pending_.IsSet()) return;
-  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) pending_.Set(ErrorNumberFor(errno, true));
+  // A named pipe or a socket would take the listing away, or wait for a
+  // reader forever; devices such as /dev/null stay allowed.
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+    pending_.Set(kErrorAccessDenied);
+    return;
+  }
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd_ < 0) {
+    // A pipe put there since the test above, with no reader.
+    pending_.Set(errno == ENXIO ? kErrorAccessDenied : ErrorNumberFor(errno, true));
+  } else if (fstat(fd_, &info) != 0 || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+    close(fd_);
+    fd_ = -1;
+    pending_.Set(kErrorAccessDenied);
+  } else {
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  }
   buffer_.clear();
   buffer_.resize(kBufferSize);
   used_ = 0;

@@ -1,8 +1,11 @@
 // The whole program through the real binary: messages, exit codes, names
 // and the files it reads and writes.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "test_support.h"
@@ -157,6 +160,44 @@ TEST_F(DriverTest, ReportsAResultThatCannotBeCreated) {
   RunResult result = RunBinary({"PROG"});
   EXPECT_EQ(5, result.exit_code);
   EXPECT_EQ(kBanner + " Access denied\n\n", result.console);
+}
+
+TEST_F(DriverTest, RefusesASourceThatIsNoRegularFileWithoutWaiting) {
+  ASSERT_EQ(0, mkfifo("PIPE.BAS", 0644));
+  std::filesystem::create_symlink("/dev/zero", "ZERO.BAS");
+  for (const char* name : {"PIPE", "ZERO"}) {
+    RunResult result = RunBinary({name}, BinaryConsole::kPipe, 10);
+    EXPECT_EQ(5, result.exit_code) << name;
+    EXPECT_EQ(kBanner + " Access denied\n\n", result.console) << name;
+  }
+  EXPECT_FALSE(Exists("PIPE.MRV"));
+  EXPECT_FALSE(Exists("ZERO.MRV"));
+}
+
+TEST_F(DriverTest, RefusesANamedPipeOrASocketInTheResultsPlace) {
+  WriteFile("PIPE.BAS", "10 END\r\n");
+  WriteFile("SOCK.BAS", "10 END\r\n");
+  ASSERT_EQ(0, mkfifo("PIPE.MRV", 0644));
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "SOCK.MRV");
+  ASSERT_EQ(0, bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address));
+  for (const char* name : {"PIPE", "SOCK"}) {
+    RunResult result = RunBinary({name}, BinaryConsole::kPipe, 10);
+    EXPECT_EQ(5, result.exit_code) << name;
+    EXPECT_EQ(kBanner + " Access denied\n\n", result.console) << name;
+  }
+  close(sock);
+  EXPECT_EQ("10 END\r\n", ReadFile("PIPE.BAS"));
+}
+
+TEST_F(DriverTest, WritesTheResultToANullDevice) {
+  WriteFile("PROG.BAS", "10 END\r\n");
+  std::filesystem::create_symlink("/dev/null", "PROG.MRV");
+  RunResult result = RunBinary({"PROG"}, BinaryConsole::kPipe, 10);
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_NE(std::string::npos, result.console.find("MORV completed"));
 }
 
 TEST_F(DriverTest, ReportsAFullDiskInsteadOfCompletion) {
