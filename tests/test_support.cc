@@ -76,7 +76,7 @@ RunResult TempDirTest::RunBinary(const std::vector<std::string>& args, BinaryCon
     if (where == BinaryConsole::kFull)
       dup2(open("/dev/full", O_WRONLY), 1);
     else if (where == BinaryConsole::kClosed)
-      close(1);
+      close(0), close(1);
     else
       dup2(out[1], 1);
     if (where != BinaryConsole::kClosedPipe) close(out[0]);

@@ -26,7 +26,7 @@ enum class BinaryConsole {
   kPipe,        // read by the test
   kClosedPipe,  // a pipe whose reader has gone
   kFull,        // /dev/full: every write fails
-  kClosed,      // no standard output at all
+  kClosed,      // no standard input or output at all
 };
 
 /// A program, its switches and the body of its listing after "Start:".

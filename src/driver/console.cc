@@ -1,6 +1,7 @@
 #include "driver/console.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -40,14 +41,27 @@ int ConsoleBuffer::sync() {
 }
 
 bool ConsoleBuffer::WriteOut(const char* text, size_t size) {
-  while (size > 0) {
+  while (size > 0 && !gone_) {
     ssize_t put = write(fd_, text, size);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
+    // A reader that has gone or a full device: the listing does not depend
+    // on anyone reading the progress, so the rest of the console is dropped.
+    if (put <= 0) {
+      gone_ = true;
+      break;
+    }
     text += put;
     size -= static_cast<size_t>(put);
   }
   return true;
+}
+
+void BindStandardIO() {
+  // A closed standard handle would be taken by the next file opened, and
+  // the progress text would go into the source or the listing.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDWR);
+  }
 }
 
 volatile std::sig_atomic_t BreakFlag = 0;
@@ -58,12 +72,16 @@ void NoteBreak(int) { BreakFlag = 1; }
 
 }  // namespace
 
-void SetUpBreak() {
+void SetUpSignals() {
   struct sigaction action = {};
   action.sa_handler = NoteBreak;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
+  // A closed pipe or terminal concerns the console alone: its writes fail
+  // from then on, and the run goes on to complete the listing.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGHUP, SIG_IGN);
   BreakFlag = 0;
 }
 

@@ -9,7 +9,8 @@ namespace morv {
 
 /// The console as the program writes it: buffered, and written out on a
 /// flush and at the end. Every source line shows its progress here, so a
-/// write costs a copy and no more.
+/// write costs a copy and no more. Once a write fails the console counts as
+/// gone: what follows is dropped, and no write reports a failure.
 class ConsoleBuffer : public std::streambuf {
  public:
   explicit ConsoleBuffer(int fd);
@@ -24,13 +25,17 @@ class ConsoleBuffer : public std::streambuf {
   bool WriteOut(const char* text, size_t size);
 
   int fd_;
+  bool gone_ = false;
   std::vector<char> buffer_;
 };
 
 /// Set by the SIGINT handler; polled before every source line.
 extern volatile std::sig_atomic_t BreakFlag;
 
-/// Installs the SIGINT handler and clears BreakFlag.
-void SetUpBreak();
+/// Opens /dev/null in place of a closed standard input, output or error.
+void BindStandardIO();
+
+/// Installs the SIGINT handler, ignores SIGPIPE and SIGHUP, and clears BreakFlag.
+void SetUpSignals();
 
 }  // namespace morv

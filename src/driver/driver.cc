@@ -165,7 +165,7 @@ void WriteHeader(RunState& run) {
 int MainSequence(RunState& run, const std::vector<std::string>& args) {
   CommandTail tail = MakeCommandTail(args);
   ParseSwitches(tail, run.SwitchSet);
-  SetUpBreak();
+  SetUpSignals();
 
   run.UseTabs = run.SwitchSet.test('T');
   SetIndentUnit(run, run.UseTabs ? "\t" : "        ");

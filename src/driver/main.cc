@@ -6,6 +6,7 @@
 #include "driver/driver.h"
 
 int main(int argc, char** argv) {
+  morv::BindStandardIO();
   morv::ConsoleBuffer output(1);
   std::ostream console(&output);
   return morv::RunMorv(std::vector<std::string>(argv + 1, argv + argc), console);

@@ -210,6 +210,24 @@ TEST_F(DriverTest, ReportsAFullDiskInsteadOfCompletion) {
   EXPECT_EQ("10 PRINT \"HELLO\"\r\n", ReadFile("PROG.BAS"));
 }
 
+TEST_F(DriverTest, ConsoleThatIsGoneCostsNothingOfTheListing) {
+  // The progress text is many times the console's buffer.
+  std::string source;
+  for (int line = 10; line <= 100000; line += 10)
+    source += std::to_string(line) + " A=A+1: IF A<5 THEN " + std::to_string(line) + "\r\n";
+  WriteFile("PROG.BAS", source);
+  ASSERT_EQ(0, RunBinary({"PROG", "/p"}).exit_code);
+  const std::string expected = ReadFile("PROG.MRV");
+  ASSERT_GT(expected.size(), 1000000u);
+  for (BinaryConsole where :
+       {BinaryConsole::kClosedPipe, BinaryConsole::kFull, BinaryConsole::kClosed}) {
+    std::filesystem::remove("PROG.MRV");
+    EXPECT_EQ(0, RunBinary({"PROG", "/p"}, where).exit_code) << static_cast<int>(where);
+    EXPECT_TRUE(ReadFile("PROG.MRV") == expected) << static_cast<int>(where);
+  }
+  EXPECT_EQ(source, ReadFile("PROG.BAS"));
+}
+
 TEST_F(DriverTest, NeverReplacesTheSource) {
   const std::string source = "10 A=1\r\n";
   WriteFile("prog.mrv", source);
