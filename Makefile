@@ -3,35 +3,47 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 EXAMPLE ?= examples/ledger.bas
+# A first configure of $(BUILD) for MORV alone needs no GoogleTest.
+TESTS_UNLESS_CONFIGURED = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DMORV_TESTS=OFF)
 
-.PHONY: all build run test sanitize bench fuzz install clean
+.PHONY: all build run test sanitize bench fuzz install uninstall clean
 
 all: build
 
 build:
 	@scripts/ensure-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TESTS_UNLESS_CONFIGURED)
+	cmake --build $(BUILD) -j $(JOBS) --target morv
 
 run: build
 	$(BUILD)/morv $(EXAMPLE) /p
 	@cat "$(dir $(EXAMPLE))$$(basename $(EXAMPLE) .bas | tr a-z A-Z).MRV"
 
-test: build
-	@scripts/ensure-deps groff
+test:
+	@scripts/ensure-deps gtest groff mandoc
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 sanitize:
-	@scripts/ensure-deps groff
-	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON
+	@scripts/ensure-deps gtest groff mandoc
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON -DMORV_TESTS=ON
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS)
 
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+# A stripped Release binary and the manual page; uninstall removes what the
+# install's manifest lists.
+install:
+	@scripts/ensure-deps
+	cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release -DMORV_TESTS=OFF
+	cmake --build $(BUILD)-release -j $(JOBS) --target morv
+	cmake --install $(BUILD)-release --prefix $(PREFIX) --strip
+
+uninstall:
+	cmake -DMANIFEST=$(BUILD)-release/install_manifest.txt -P scripts/uninstall.cmake
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-release
 
 bench:
 	@scripts/ensure-deps
