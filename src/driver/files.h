@@ -56,8 +56,6 @@ class SourceFile {
   /// Replaces `line` by the next line's characters: a line ends at CR, CR LF or
   /// a lone LF, and a Ctrl-Z ends the text (it is not consumed).
   void ReadLine(std::string& line);
-  /// What is buffered of the text after the last line read; nothing is read.
-  std::string_view Buffered() const { return std::string_view(buffer_.data() + pos_, end_ - pos_); }
   /// True when no character is left or a Ctrl-Z is next.
   bool AtEnd() { return !Fill() || buffer_[pos_] == kCtrlZ; }
   /// The device and inode of the open file, for the same-file test.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "driver/files.h"
+#include "scan/line_number_set.h"
 #include "scan/name_lists.h"
 #include "scan/scan_line.h"
 #include "scan/text_buffer.h"
@@ -52,7 +53,7 @@ struct RunState {
   morv::ResultFile ResultFile{PendingIO};
 
   // Name lists, and the allowance for their nodes (tests make it small).
-  NameList ReferencedLines;
+  LineNumberSet ReferencedLines;
   NameList ArrayNames;
   NameList VariableNames;
   NameList StringNames;

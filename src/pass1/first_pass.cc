@@ -82,8 +82,7 @@ class LineScan {
       size_t digits = RunLength(text_, at_, IsDigit);
       std::string_view number = text_.substr(at_, digits);
       at_ += digits;
-      if (FindName(number, run_.ReferencedLines) == nullptr)
-        AddName(run_, number, run_.ReferencedLines);
+      AddLineNumber(run_, number, run_.ReferencedLines);
       MoveRun([](char c) { return c == ' '; });
     } while (at_ < text_.size() && Front() == ',');
   }

@@ -25,12 +25,7 @@ void RunSecondPass(RunState& run) {
     run.SourceLine.clear();
     ReadSourceLine(run);
     CheckIO(run);
-    // The next line's number is mostly in the read buffer already: its
-    // look-up starts while this line is converted.
-    std::string_view next = run.SourceFile.Buffered();
-    size_t digits = RunLength(next, 0, IsDigit);
-    if (digits < next.size()) run.ReferencedLines.Prefetch(next.substr(0, digits));
-    if (FindName(run.LineNumberText, run.ReferencedLines) != nullptr) {
+    if (run.ReferencedLines.Contains(run.LineNumberText)) {
       run.WorkLine = "L";
       run.WorkLine += run.LineNumberText;
       if (run.UseTabs)

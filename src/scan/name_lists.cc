@@ -73,13 +73,6 @@ NameNode* NameList::Find(std::string_view text) {
   return &nodes_[newest];
 }
 
-void NameList::Prefetch(std::string_view text) const {
-  if (slots_.empty()) return;
-  size_t i = HashText(text) & (slots_.size() - 1);
-  __builtin_prefetch(&tags_[i]);
-  __builtin_prefetch(&slots_[i]);
-}
-
 bool AllocateBlock(RunState& run, size_t size) {
   if (size > run.NodeMemoryLimit - run.NodeMemoryUsed) {
     run.LastError = kErrorInsufficientMemory;

@@ -1,7 +1,7 @@
-// The lists that the first pass fills: referenced line numbers, DIM lists,
-// assigned variables and strings. Entries keep the order in which they were
-// first recorded; an index beside each list makes a look-up cost the same
-// whatever the list's length.
+// The lists that the first pass fills: DIM lists, assigned variables and
+// strings (and the referenced line numbers that are no plain numbers). Entries keep the order in
+// which they were first recorded; an index beside each list makes a look-up cost the same whatever
+// the list's length.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +39,6 @@ class NameList {
   NameNode& Append(std::string_view text);
   /// The newest entry equal to `text`, or nullptr; every equal entry counts a hit.
   NameNode* Find(std::string_view text);
-  /// Brings the index place of `text` into the cache ahead of a Find.
-  void Prefetch(std::string_view text) const;
   /// The entries, oldest first.
   const std::deque<NameNode>& entries() const { return nodes_; }
 

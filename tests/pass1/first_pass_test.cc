@@ -1,5 +1,6 @@
 #include "pass1/first_pass.h"
 
+#include <set>
 #include <sstream>
 
 #include "driver/run_state.h"
@@ -9,7 +10,8 @@ namespace morv {
 namespace {
 
 struct Found {
-  std::vector<std::string> referenced, arrays, variables, strings;
+  LineNumberSet referenced;
+  std::vector<std::string> arrays, variables, strings;
 };
 
 std::vector<std::string> Texts(const NameList& list) {
@@ -28,7 +30,7 @@ Found Scan(const std::vector<std::string>& lines) {
     for (char c : line + "\r") run.SourceLine.push_back(c);
     ScanFirstPassLine(run);
   }
-  return {Texts(run.ReferencedLines), Texts(run.ArrayNames), Texts(run.VariableNames),
+  return {std::move(run.ReferencedLines), Texts(run.ArrayNames), Texts(run.VariableNames),
           Texts(run.StringNames)};
 }
 
@@ -93,7 +95,14 @@ TEST(FirstPassTest, RecordsReferencedLineNumbers) {
       {"PRINT \"OPEN GOTO 10", {}},
       {"PRINT \"A\"\"B\":GOTO 5", {"5"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.referenced, Scan({c.line}).referenced) << c.line;
+  for (const Case& c : cases) {
+    Found found = Scan({c.line});
+    EXPECT_EQ(std::set<std::string>(c.referenced.begin(), c.referenced.end()).size(),
+              found.referenced.size())
+        << c.line;
+    for (const std::string& number : c.referenced)
+      EXPECT_TRUE(found.referenced.Contains(number)) << c.line << ": " << number;
+  }
 }
 
 using FirstPassRunTest = TempDirTest;

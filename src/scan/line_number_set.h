@@ -1,0 +1,63 @@
+// The referenced line numbers. Most are plain decimal numbers, which a bitmap
+// holds in a bit each; the texts that no plain number stands for (leading
+// zeros, very long numbers, the empty text of a GOTO without digits) go to a
+// name list. A look-up compares texts exactly, as labels do.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "scan/name_lists.h"
+
+namespace morv {
+
+struct RunState;
+
+class LineNumberSet {
+ public:
+  bool Contains(std::string_view number) {
+    uint32_t value;
+    if (!PlainValue(number, &value)) return others_.Find(number) != nullptr;
+    size_t page = value >> kPageBits;
+    if (page >= pages_.size() || !pages_[page]) return false;
+    uint32_t bit = value & (kPageSize - 1);
+    return (pages_[page][bit >> 6] >> (bit & 63)) & 1;
+  }
+  size_t size() const { return plain_count_ + others_.size(); }
+  bool empty() const { return size() == 0; }
+  void clear();
+
+  /// Adds `number`; ends the run with "Insufficient memory" when the room for
+  /// it cannot be allocated.
+  friend void AddLineNumber(RunState& run, std::string_view number, LineNumberSet& set);
+
+ private:
+  static constexpr unsigned kPageBits = 15;
+  static constexpr uint32_t kPageSize = 1u << kPageBits;
+  static constexpr size_t kPlainDigits = 8;
+
+  /// The value of a plain number: one to eight digits, the first not a zero
+  /// unless it is the only one.
+  static bool PlainValue(std::string_view number, uint32_t* value) {
+    size_t n = number.size();
+    if (n == 0 || n > kPlainDigits || (number[0] == '0' && n > 1)) return false;
+    uint32_t v = 0;
+    for (char c : number) {
+      auto digit = static_cast<uint32_t>(c - '0');
+      if (digit > 9) return false;
+      v = v * 10 + digit;
+    }
+    *value = v;
+    return true;
+  }
+
+  std::vector<std::unique_ptr<uint64_t[]>> pages_;
+  size_t plain_count_ = 0;
+  NameList others_;
+};
+
+void AddLineNumber(RunState& run, std::string_view number, LineNumberSet& set);
+
+}  // namespace morv
