@@ -1,11 +1,13 @@
 #include "convert/statement_converter.h"
 
+#include <array>
+
 #include "convert/keyword_translation.h"
 #include "driver/failure.h"
 #include "driver/run_state.h"
 #include "driver/text_utils.h"
 #include "pass2/statement_assembly.h"
-#include "scan/keyword_table.h"
+#include "scan/keyword_classifier.h"
 #include "scan/scanner.h"
 
 namespace morv {
@@ -13,6 +15,7 @@ namespace morv {
 namespace {
 
 enum class Action {
+  kNone,
   kOperator,
   kRelational,
   kEquals,
@@ -43,57 +46,59 @@ enum class Action {
 };
 
 struct Test {
-  std::string_view keyword;
   Action action;
   const char* text = nullptr;    // an operator's replacement
   const char* c_text = nullptr;  // ... where the C form differs
 };
 
-constexpr size_t kTestCount = 38;
+/// The converter's test for each keyword; a keyword without one (DIM) is a
+/// name here.
+constexpr std::array<Test, static_cast<size_t>(Keyword::kDim) + 1> MakeTests() {
+  std::array<Test, static_cast<size_t>(Keyword::kDim) + 1> tests{};
+  auto set = [&tests](Keyword k, Test t) { tests[static_cast<size_t>(k)] = t; };
+  for (Test& t : tests) t.action = Action::kNone;
+  set(Keyword::kNotEqual, {Action::kRelational, " <> ", " != "});
+  set(Keyword::kLessEqual, {Action::kRelational, " <= "});
+  set(Keyword::kGreaterEqual, {Action::kRelational, " >= "});
+  set(Keyword::kLess, {Action::kRelational, " < "});
+  set(Keyword::kGreater, {Action::kRelational, " > "});
+  set(Keyword::kEquals, {Action::kEquals});
+  set(Keyword::kTimes, {Action::kOperator, " * "});
+  set(Keyword::kDivide, {Action::kOperator, " / "});
+  set(Keyword::kPlus, {Action::kOperator, " + "});
+  set(Keyword::kComma, {Action::kOperator, ", "});
+  set(Keyword::kMod, {Action::kOperator, " MOD "});
+  set(Keyword::kMinus, {Action::kMinus});
+  set(Keyword::kColon, {Action::kSeparator});
+  set(Keyword::kOpenParen, {Action::kOpenParen});
+  set(Keyword::kCloseParen, {Action::kCloseParen});
+  set(Keyword::kLet, {Action::kLet});
+  set(Keyword::kDef, {Action::kLet});
+  set(Keyword::kLset, {Action::kLset});
+  set(Keyword::kGoto, {Action::kGoto});
+  set(Keyword::kGosub, {Action::kGosub});
+  set(Keyword::kThen, {Action::kThen});
+  set(Keyword::kRem, {Action::kComment});
+  set(Keyword::kApostrophe, {Action::kComment});
+  set(Keyword::kQuote, {Action::kStringLiteral});
+  set(Keyword::kHex, {Action::kHex});
+  set(Keyword::kSystem, {Action::kEnd});
+  set(Keyword::kEnd, {Action::kEnd});
+  set(Keyword::kReturn, {Action::kReturn});
+  set(Keyword::kIf, {Action::kIf});
+  set(Keyword::kFor, {Action::kFor});
+  set(Keyword::kTo, {Action::kTo});
+  set(Keyword::kWhile, {Action::kWhile});
+  set(Keyword::kChr, {Action::kChr});
+  set(Keyword::kPrint, {Action::kPrint});
+  set(Keyword::kLprint, {Action::kLprint});
+  set(Keyword::kElse, {Action::kElse});
+  set(Keyword::kNext, {Action::kNext});
+  set(Keyword::kWend, {Action::kWend});
+  return tests;
+}
 
-// The order of the tests is the order in which they are tried: longer
-// operators before their prefixes, the keywords after the operators.
-const KeywordTable<Test, kTestCount> kTests({{
-                                                {"<>", Action::kRelational, " <> ", " != "},
-                                                {"<=", Action::kRelational, " <= "},
-                                                {">=", Action::kRelational, " >= "},
-                                                {"<", Action::kRelational, " < "},
-                                                {">", Action::kRelational, " > "},
-                                                {"=", Action::kEquals},
-                                                {"*", Action::kOperator, " * "},
-                                                {"/", Action::kOperator, " / "},
-                                                {"+", Action::kOperator, " + "},
-                                                {",", Action::kOperator, ", "},
-                                                {"MOD", Action::kOperator, " MOD "},
-                                                {"-", Action::kMinus},
-                                                {":", Action::kSeparator},
-                                                {"(", Action::kOpenParen},
-                                                {")", Action::kCloseParen},
-                                                {"LET", Action::kLet},
-                                                {"DEF", Action::kLet},
-                                                {"LSET", Action::kLset},
-                                                {"GOTO", Action::kGoto},
-                                                {"GOSUB", Action::kGosub},
-                                                {"THEN", Action::kThen},
-                                                {"REM", Action::kComment},
-                                                {"'", Action::kComment},
-                                                {"\"", Action::kStringLiteral},
-                                                {"&H", Action::kHex},
-                                                {"SYSTEM", Action::kEnd},
-                                                {"END", Action::kEnd},
-                                                {"RETURN", Action::kReturn},
-                                                {"IF", Action::kIf},
-                                                {"FOR", Action::kFor},
-                                                {"TO", Action::kTo},
-                                                {"WHILE", Action::kWhile},
-                                                {"CHR$", Action::kChr},
-                                                {"PRINT", Action::kPrint},
-                                                {"LPRINT", Action::kLprint},
-                                                {"ELSE", Action::kElse},
-                                                {"NEXT", Action::kNext},
-                                                {"WEND", Action::kWend},
-                                            }},
-                                            [](const Test& t) { return t.keyword; });
+constexpr auto kTests = MakeTests();
 
 int64_t& Count(RunState& run) { return run.TokenCounts[static_cast<size_t>(run.ParenLevel)]; }
 
@@ -320,28 +325,27 @@ void Act(RunState& run, const Test& test) {
     case Action::kWend:
       TranslateBlockEnd(run, 'W', "WEND");
       break;
+    case Action::kNone:
+      break;
   }
 }
 
-/// One token: the first test that fits, in the order of kTests. Only the
-/// tests whose keyword begins with the token's first character can fit.
+/// One token: the test of its keyword, if it has one and it applies, or else
+/// the default rule.
 void ConvertStep(RunState& run) {
   size_t before = run.WorkLine.size();
   MoveBlanks(run);
   run.KeywordStart = run.WorkLine.size();
-  const auto& tests = kTests;
   if (!run.SourceLine.empty()) {
-    std::string_view rest = run.SourceLine.view();
-    for (uint8_t index : tests.CandidatesFor(rest[0])) {
-      const Test& test = tests[index];
-      if (test.action == Action::kEnd && !run.BlockStack.empty()) continue;
+    TokenClass token = ClassifyToken(run.SourceLine.view());
+    const Test& test = kTests[static_cast<size_t>(token.keyword)];
+    // SYSTEM and END inside a block are names.
+    if (test.action != Action::kNone && !(test.action == Action::kEnd && !run.BlockStack.empty())) {
       // The blanks are moved already: the keyword test proper is all that is left.
-      if (test.action != Action::kStringLiteral) {
-        if (!KeywordAt(rest, test.keyword)) continue;
-        TakeKeyword(run, test.keyword.size(), test.action == Action::kComment);
-      }
+      if (test.action != Action::kStringLiteral)
+        TakeKeyword(run, token.size, test.action == Action::kComment);
       // The first test of the order is the one that moved the blanks.
-      if (index == 0) run.KeywordStart = before;
+      if (token.keyword == Keyword::kNotEqual) run.KeywordStart = before;
       Act(run, test);
       return;
     }

@@ -136,9 +136,10 @@ void SourceFile::Open(const std::string& path) {
   if (pending_.IsSet()) return;
   fd_ = OpenSource(path, pending_);
   if (fd_ < 0) return;
-  buffer_.resize(kBufferSize);
+  buffer_.resize(kBufferSize + 1);
   pos_ = end_ = 0;
   exhausted_ = false;
+  ended_ = false;
 }
 
 void SourceFile::Close() {
@@ -156,35 +157,51 @@ bool SourceFile::Identity(unsigned long* device, unsigned long* inode) const {
 
 bool SourceFile::Refill() {
   if (exhausted_ || fd_ < 0 || pending_.IsSet()) return false;
+  size_t kept = end_ - pos_;
+  if (kept > 0 && pos_ > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, kept);
+  pos_ = 0;
+  end_ = kept;
+  if (kept + 1 == buffer_.size()) buffer_.resize(2 * buffer_.size());
   ssize_t got;
   do {
-    got = read(fd_, buffer_.data(), buffer_.size());
+    got = read(fd_, buffer_.data() + kept, buffer_.size() - 1 - kept);
   } while (got < 0 && errno == EINTR);
   if (got <= 0) {
     if (got < 0) pending_.Set(ErrorNumberFor(errno, false));
     exhausted_ = true;
-    pos_ = end_ = 0;
     return false;
   }
-  pos_ = 0;
-  end_ = static_cast<size_t>(got);
+  end_ += static_cast<size_t>(got);
   return true;
 }
 
-void SourceFile::ReadLine(std::string& line) {
-  line.clear();
-  while (Fill()) {
-    const char* start = buffer_.data() + pos_;
-    const char* stop = buffer_.data() + end_;
-    const char* p = FindLineEnd(start, stop);
-    line.append(start, p);
-    pos_ += static_cast<size_t>(p - start);
-    if (p == stop) continue;
-    if (*p == kCtrlZ) return;  // the end of the text stays for AtEnd
-    ++pos_;
-    if (*p == '\r' && Fill() && buffer_[pos_] == '\n') ++pos_;
-    return;
+char* SourceFile::ReadLine(size_t* size) {
+  size_t searched = 0;
+  while (!ended_ && Fill()) {
+    char* start = buffer_.data() + pos_;
+    const char* p = FindLineEnd(start + searched, buffer_.data() + end_);
+    // A line that the buffer cuts off, or a CR whose LF may be still to come.
+    bool cut = p == buffer_.data() + end_ || (*p == '\r' && p + 1 == buffer_.data() + end_);
+    if (cut && !exhausted_) {
+      searched = static_cast<size_t>(p - start);
+      if (Refill()) continue;
+      start = buffer_.data() + pos_;
+      p = start + searched;
+    }
+    *size = static_cast<size_t>(p - start);
+    pos_ += *size;
+    if (pos_ < end_) {
+      if (*p == kCtrlZ) {
+        ended_ = true;  // the Ctrl-Z's place takes the marker
+      } else {
+        ++pos_;
+        if (*p == '\r' && pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
+      }
+    }
+    return start;
   }
+  *size = 0;
+  return empty_line_;
 }
 
 void ResultFile::Create(const std::string& path) {

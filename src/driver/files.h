@@ -53,11 +53,13 @@ class SourceFile {
   ~SourceFile() { Close(); }
   void Open(const std::string& path);
   void Close();
-  /// Replaces `line` by the next line's characters: a line ends at CR, CR LF or
-  /// a lone LF, and a Ctrl-Z ends the text (it is not consumed).
-  void ReadLine(std::string& line);
+  /// The next line's characters, in the read buffer and valid until the next
+  /// read: a line ends at CR, CR LF or a lone LF, and a Ctrl-Z ends the text.
+  /// The character after the line is the caller's to overwrite (for the
+  /// end-of-line marker). At the end of the text the line is empty.
+  char* ReadLine(size_t* size);
   /// True when no character is left or a Ctrl-Z is next.
-  bool AtEnd() { return !Fill() || buffer_[pos_] == kCtrlZ; }
+  bool AtEnd() { return ended_ || !Fill() || buffer_[pos_] == kCtrlZ; }
   /// The device and inode of the open file, for the same-file test.
   bool Identity(unsigned long* device, unsigned long* inode) const;
 
@@ -66,14 +68,18 @@ class SourceFile {
 
   /// True when a character is buffered, reading more when none is.
   bool Fill() { return pos_ < end_ || Refill(); }
+  /// Reads into the buffer after what is kept of it (from pos_ on), moved to
+  /// its front; the buffer grows when that fills it. False at the end.
   bool Refill();
 
   PendingError& pending_;
   int fd_ = -1;
-  std::vector<char> buffer_;
+  std::vector<char> buffer_;  // one more than is read into: room after the last line
   size_t pos_ = 0;
   size_t end_ = 0;
   bool exhausted_ = false;
+  bool ended_ = false;  // a Ctrl-Z ended the text
+  char empty_line_[1] = {};
 };
 
 /// The result file, written through a buffer; a failed write becomes the

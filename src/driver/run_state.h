@@ -79,8 +79,10 @@ struct RunState {
   bool CodeAfterComment = false;
   std::string BlockStack;
 
-  /// The progress line being composed, kept to save an allocation per line.
-  std::string ProgressText;
+  /// The progress line: "\r ", LineCounter's digits, counted up in place,
+  /// and ", L" make its first ProgressPrefix characters.
+  TextBuffer ProgressText;
+  size_t ProgressPrefix = 0;
 };
 
 inline bool IsPascal(const RunState& run) { return run.TargetDialect == kPascalDialect; }

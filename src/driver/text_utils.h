@@ -8,7 +8,7 @@
 namespace morv {
 
 /// The letters a-z as capitals; every other byte unchanged.
-inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+constexpr char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 /// Turns a-z into A-Z, in place.
 void UpperCase(std::string& s);

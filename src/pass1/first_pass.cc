@@ -2,6 +2,7 @@
 
 #include "driver/run_state.h"
 #include "driver/text_utils.h"
+#include "scan/keyword_classifier.h"
 #include "scan/line_reader.h"
 #include "scan/name_lists.h"
 #include "scan/scanner.h"
@@ -31,9 +32,9 @@ void RecordDimList(RunState& run) {
   run.InDimList = false;
 }
 
-/// One line of the first pass. Tokens are tried against GOTO, GOSUB, THEN,
-/// ELSE, REM, "'", a string literal, "=", FOR, LSET, DIM and ":" in that
-/// order; anything else is a name or a single character. Moved text goes to
+/// One line of the first pass. Its tokens are GOTO, GOSUB, THEN, ELSE, REM,
+/// "'", a string literal, "=", FOR, LSET, DIM and ":"; anything else is a
+/// name or a single character. Moved text goes to
 /// WorkLine only while something can still read it: the first three tokens
 /// of a statement, where an "=" records the assigned name, and a DIM list.
 class LineScan {
@@ -42,7 +43,13 @@ class LineScan {
       : run_(run), work_(run.WorkLine), count_(Count(run)), text_(run.SourceLine.view()) {}
 
   void Scan() {
-    while (at_ < text_.size()) Step();
+    while (at_ < text_.size()) {
+      if (count_ >= 3 && !run_.InDimList) {
+        SkipUnreadTokens();
+        if (at_ == text_.size()) break;
+      }
+      Step();
+    }
     run_.SourceLine.clear();
     if (run_.InDimList) RecordDimList(run_);
   }
@@ -63,17 +70,6 @@ class LineScan {
   void MoveRun(Predicate is) {
     size_t n = RunLength(text_, at_, is);
     if (n > 0) Move(n);
-  }
-
-  /// The keyword test: `keyword` (upper case) at the front, moved with the
-  /// spaces and tabs after it, counts one token.
-  bool Match(std::string_view keyword) {
-    run_.KeywordStart = work_.size();
-    if (!KeywordAt(Rest(), keyword)) return false;
-    Move(keyword.size());
-    MoveRun(IsSpaceOrTab);
-    ++count_;
-    return true;
   }
 
   void CollectLineNumbers() {
@@ -103,64 +99,100 @@ class LineScan {
       Move(1);
   }
 
+  /// From the third token of a statement on, outside a DIM list, nothing is
+  /// read of the moved text and no "=" can record a name: only jumps,
+  /// comments, strings, DIM and ":" still count. Skips the tokens before the
+  /// next of those, as Step would take them.
+  void SkipUnreadTokens() {
+    const char* p = text_.data() + at_;
+    const char* end = text_.data() + text_.size();
+    while (p < end) {
+      char c = *p;
+      if (IsNameChar(c)) {
+        const char* word = p;
+        while (p < end && IsNameChar(*p)) ++p;
+        size_t size = static_cast<size_t>(p - word);
+        char first = UpperChar(c);
+        if (size >= 3 && size <= 5 &&
+            (first == 'G' || first == 'T' || first == 'E' || first == 'R' || first == 'D')) {
+          switch (ClassifyToken(std::string_view(word, static_cast<size_t>(end - word))).keyword) {
+            case Keyword::kGoto:
+            case Keyword::kGosub:
+            case Keyword::kThen:
+            case Keyword::kElse:
+            case Keyword::kRem:
+            case Keyword::kDim:
+              at_ = static_cast<size_t>(word - text_.data());
+              return;
+            default:
+              break;
+          }
+        }
+        while (p < end && IsNameTailChar(*p)) ++p;
+      } else if (c == ':' || c == '"' || c == '\'') {
+        break;
+      } else {
+        ++p;
+      }
+    }
+    at_ = static_cast<size_t>(p - text_.data());
+  }
+
+  /// Moves a keyword of `size` characters that the classifier found, and the
+  /// spaces and tabs after it; counts one token.
+  void Take(size_t size) {
+    run_.KeywordStart = work_.size();
+    Move(size);
+    MoveRun(IsSpaceOrTab);
+    ++count_;
+  }
+
   void Step() {
     size_t before = work_.size();
     MoveRun(IsBlankChar);
     run_.KeywordStart = work_.size();
     if (at_ == text_.size()) return;
-    switch (UpperChar(Front())) {
-      case 'G':
-        if (Match("GOTO")) {
-          // The first test of the order is the one that moved the blanks.
-          run_.KeywordStart = before;
-          CollectLineNumbers();
-          return;
-        }
-        if (Match("GOSUB")) {
-          CollectLineNumbers();
-          return;
-        }
-        break;
-      case 'T':
-      case 'E':
-        if (Match(Front() == 'T' || Front() == 't' ? "THEN" : "ELSE")) {
-          if (at_ < text_.size() && IsDigit(Front())) CollectLineNumbers();
-          return;
-        }
-        break;
-      case 'R':
-        if (Match("REM")) {
-          at_ = text_.size();
-          return;
-        }
-        break;
-      case '\'':
-        Match("'");
+    TokenClass token = ClassifyToken(Rest());
+    switch (token.keyword) {
+      case Keyword::kGoto:
+        Take(token.size);
+        // The first test of the order is the one that moved the blanks.
+        run_.KeywordStart = before;
+        CollectLineNumbers();
+        return;
+      case Keyword::kGosub:
+        Take(token.size);
+        CollectLineNumbers();
+        return;
+      case Keyword::kThen:
+      case Keyword::kElse:
+        Take(token.size);
+        if (at_ < text_.size() && IsDigit(Front())) CollectLineNumbers();
+        return;
+      case Keyword::kRem:
+      case Keyword::kApostrophe:
+        Take(token.size);
         at_ = text_.size();
         return;
-      case '"':
+      case Keyword::kQuote:
         SkipStringLiterals();
         return;
-      case '=':
-        Match("=");
+      case Keyword::kEquals:
+        Take(token.size);
         if (count_ == run_.AssignmentCount) RecordAssignedName(run_);
         return;
-      case 'F':
-      case 'L':
-        if (Match(Front() == 'F' || Front() == 'f' ? "FOR" : "LSET")) {
-          if (count_ == 1) run_.AssignmentCount = 3;
-          return;
-        }
-        break;
-      case 'D':
-        if (Match("DIM")) {
-          run_.InDimList = true;
-          work_.clear();
-          return;
-        }
-        break;
-      case ':':
-        Match(":");
+      case Keyword::kFor:
+      case Keyword::kLset:
+        Take(token.size);
+        if (count_ == 1) run_.AssignmentCount = 3;
+        return;
+      case Keyword::kDim:
+        Take(token.size);
+        run_.InDimList = true;
+        work_.clear();
+        return;
+      case Keyword::kColon:
+        Take(token.size);
         if (run_.InDimList) {
           work_.resize(run_.KeywordStart);
           RecordDimList(run_);
@@ -169,6 +201,8 @@ class LineScan {
         count_ = 0;
         run_.AssignmentCount = 2;
         return;
+      default:
+        break;
     }
     TakeToken();
   }

@@ -11,6 +11,33 @@
 
 namespace morv {
 
+namespace {
+
+/// Counts the progress line's digits up by one, in step with LineCounter.
+void CountProgress(RunState& run) {
+  TextBuffer& text = run.ProgressText;
+  if (run.LineCounter != 1 && run.ProgressPrefix != 0) {
+    size_t last = run.ProgressPrefix - 4;  // before ", L"
+    size_t i = last;
+    while (i >= 2 && text[i] == '9') text[i--] = '0';
+    if (i >= 2) {
+      ++text[i];
+    } else {
+      text.insert(2, "1");
+      ++run.ProgressPrefix;
+    }
+    return;
+  }
+  char count[24];
+  char* end = std::to_chars(count, count + sizeof count, run.LineCounter).ptr;
+  text.assign("\r ");
+  text.append(count, static_cast<size_t>(end - count));
+  text.append(", L");
+  run.ProgressPrefix = text.size();
+}
+
+}  // namespace
+
 void ReadSourceLine(RunState& run) {
   run.LineSuffix.clear();
   run.WriteLnPosition = 0;
@@ -22,35 +49,28 @@ void ReadSourceLine(RunState& run) {
     AbortRun(run, "\nTrouble with text: [" + left + "]");
   }
 
-  std::string& text = source.Refill();
-  run.SourceFile.ReadLine(text);
+  size_t size;
+  char* text = run.SourceFile.ReadLine(&size);
   CheckIO(run);
   ++run.LineCounter;
 
-  size_t digits = RunLength(text, 0, IsDigit);
-  run.LineNumberText.assign(text, 0, digits);
+  std::string_view line(text, size);
+  size_t digits = RunLength(line, 0, IsDigit);
+  run.LineNumberText.assign(text, digits);
   // The statements start after the blanks that follow the number; the
   // blanks at the end go, and the end-of-line marker takes their place.
-  size_t start = digits + RunLength(text, digits, [](char c) { return c == ' '; });
-  size_t end = text.size();
+  size_t start = digits + RunLength(line, digits, [](char c) { return c == ' '; });
+  size_t end = size;
   while (end > start && text[end - 1] == ' ') --end;
-  text.resize(end + 1);
   text[end] = '\r';
-  source.Skip(start);
+  source.Attach(text, start, end + 1);
 
   run.WorkLine.clear();
 
-  char count[24];
-  size_t count_size =
-      static_cast<size_t>(std::to_chars(count, count + sizeof count, run.LineCounter).ptr - count);
-  std::string& progress = run.ProgressText;
-  const std::string& number = run.LineNumberText;
-  progress.resize(2 + count_size + 3 + number.size());
-  char* put = progress.data();
-  std::memcpy(put, "\r ", 2);
-  std::memcpy(put + 2, count, count_size);
-  std::memcpy(put + 2 + count_size, ", L", 3);
-  if (!number.empty()) std::memcpy(put + 5 + count_size, number.data(), number.size());
+  CountProgress(run);
+  TextBuffer& progress = run.ProgressText;
+  progress.resize(run.ProgressPrefix);
+  progress.append(run.LineNumberText);
   run.Console.rdbuf()->sputn(progress.data(), static_cast<std::streamsize>(progress.size()));
 }
 

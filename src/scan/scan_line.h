@@ -1,7 +1,9 @@
 // The unscanned rest of a source line. Scanning takes characters off its
-// front one at a time, so the front is a position, not a copy.
+// front one at a time, so the front is a position, not a copy; the line
+// itself stays where the reader put it.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -9,42 +11,62 @@ namespace morv {
 
 class ScanLine {
  public:
-  bool empty() const { return pos_ == text_.size(); }
-  size_t size() const { return text_.size() - pos_; }
-  char front() const { return text_[pos_]; }
-  char back() const { return text_.back(); }
+  ScanLine() = default;
+  ScanLine(const ScanLine&) = delete;
+  ScanLine& operator=(const ScanLine&) = delete;
+
+  bool empty() const { return pos_ == end_; }
+  size_t size() const { return end_ - pos_; }
+  char front() const { return base_[pos_]; }
+  char back() const { return base_[end_ - 1]; }
   /// The character `i` places after the front; the caller checks the size.
-  char operator[](size_t i) const { return text_[pos_ + i]; }
-  std::string_view view() const { return std::string_view(text_.data() + pos_, size()); }
+  char operator[](size_t i) const { return base_[pos_ + i]; }
+  std::string_view view() const { return std::string_view(base_ + pos_, size()); }
 
   void clear() {
-    text_.clear();
-    pos_ = 0;
+    base_ = empty_;
+    pos_ = end_ = 0;
   }
-  void pop_back() { text_.pop_back(); }
-  void push_back(char c) { text_.push_back(c); }
+  void pop_back() { --end_; }
+  void push_back(char c) {
+    Own();
+    own_.push_back(c);
+    Attach(own_.data(), 0, own_.size());
+  }
   void RemoveFront(size_t n) { pos_ += n < size() ? n : size(); }
   /// Puts `s` in front of what is left.
   void Prepend(std::string_view s) {
     if (s.size() <= pos_) {
       pos_ -= s.size();
-      text_.replace(pos_, s.size(), s);
+      std::memcpy(base_ + pos_, s.data(), s.size());
     } else {
-      text_ = std::string(s) + text_.substr(pos_);
-      pos_ = 0;
+      std::string text(s);
+      text += view();
+      own_ = std::move(text);
+      Attach(own_.data(), 0, own_.size());
     }
   }
-  /// The whole buffer, for the line reader to fill; the front goes back to its start.
-  std::string& Refill() {
-    pos_ = 0;
-    return text_;
+  /// Makes [front, end) of the writable text at `base` the line; what stands
+  /// before the front may be overwritten by Prepend.
+  void Attach(char* base, size_t front, size_t end) {
+    base_ = base;
+    pos_ = front;
+    end_ = end;
   }
-  /// Skips `n` characters the reader has already consumed.
-  void Skip(size_t n) { pos_ += n; }
 
  private:
-  std::string text_;
+  /// Moves what is left into the line's own text.
+  void Own() {
+    std::string text(view());
+    own_ = std::move(text);
+    Attach(own_.data(), 0, own_.size());
+  }
+
+  char empty_[1] = {};
+  char* base_ = empty_;
   size_t pos_ = 0;
+  size_t end_ = 0;
+  std::string own_;
 };
 
 }  // namespace morv

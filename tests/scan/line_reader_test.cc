@@ -82,6 +82,33 @@ TEST_F(LineReaderTest, ReadsLongLinesWhole) {
   EXPECT_EQ(std::string(300, 'Z') + "\r", ReadAll(std::string(300, 'Z')).at(0).statement);
 }
 
+TEST_F(LineReaderTest, LineEndsAtEveryPlaceOfTheReadBufferSplitTheSame) {
+  // Lines of every length from 0 to 70 with each kind of line end, so that
+  // ends, and a CR and its LF, fall on every side of each refill of the buffer.
+  std::string content;
+  std::vector<ReadLine> expected;
+  const char* ends[] = {"\r\n", "\r", "\n"};
+  for (int i = 0; i < 12000; ++i) {
+    std::string statement(static_cast<size_t>(i % 71), static_cast<char>('A' + i % 26));
+    content += std::to_string(i) + " " + statement + ends[i % 3];
+    expected.push_back({std::to_string(i), statement + "\r"});
+  }
+  ASSERT_GT(content.size(), 3u << 16);
+  EXPECT_TRUE(expected == ReadAll(content));
+  expected.pop_back();
+  expected.push_back({"11999", std::string(11999 % 71, 'A' + 11999 % 26) + "\r"});
+  content.back() = '\x1a';
+  EXPECT_TRUE(expected == ReadAll(content));
+
+  // A CR LF whose CR ends the first read, and its neighbours.
+  for (size_t n = (1 << 16) - 6; n <= (1 << 16); ++n) {
+    std::string first(n, 'X');
+    EXPECT_TRUE((std::vector<ReadLine>{{"1", first + "\r"}, {"2", "Y\r"}}) ==
+                ReadAll("1 " + first + "\r\n2 Y\r\n"))
+        << n;
+  }
+}
+
 TEST_F(LineReaderTest, UnconsumedTextEndsTheRun) {
   WriteFile("SRC", "10 A\r\n");
   std::ostringstream console;

@@ -1,0 +1,187 @@
+// Classifies the token at the front of a source line once: the keyword it is,
+// if any, for both passes. A word is a keyword only when its whole run of
+// name characters is the keyword, since a keyword that a name character
+// follows is the front of a longer name; a symbol keyword is the longest of
+// those that begin with its character, in the order the converter tries them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "driver/text_utils.h"
+#include "scan/scanner.h"
+
+namespace morv {
+
+enum class Keyword : uint8_t {
+  kNone,
+  // Symbols, in the order of the converter's tests.
+  kNotEqual,
+  kLessEqual,
+  kGreaterEqual,
+  kLess,
+  kGreater,
+  kEquals,
+  kTimes,
+  kDivide,
+  kPlus,
+  kComma,
+  kMinus,
+  kColon,
+  kOpenParen,
+  kCloseParen,
+  kApostrophe,
+  kQuote,
+  kHex,
+  // Words.
+  kMod,
+  kLet,
+  kDef,
+  kLset,
+  kGoto,
+  kGosub,
+  kThen,
+  kRem,
+  kSystem,
+  kEnd,
+  kReturn,
+  kIf,
+  kFor,
+  kTo,
+  kWhile,
+  kChr,
+  kPrint,
+  kLprint,
+  kElse,
+  kNext,
+  kWend,
+  kDim,
+};
+
+/// The token's keyword and how many characters it takes. For a word that is
+/// no keyword, `size` is the length of its run of name characters, where a
+/// name's digits begin; for any other token that is no keyword it is 0.
+struct TokenClass {
+  Keyword keyword = Keyword::kNone;
+  uint32_t size = 0;
+};
+
+namespace detail {
+
+struct WordEntry {
+  uint64_t key = 0;
+  Keyword keyword = Keyword::kNone;
+};
+
+constexpr size_t kLongestWord = 6;
+constexpr unsigned kWordSlotBits = 7;
+
+/// The first `size` characters of a word, upper-cased, as one number.
+constexpr uint64_t WordKey(const char* word, size_t size) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < size; ++i)
+    key |= uint64_t{static_cast<unsigned char>(UpperChar(word[i]))} << (8 * i);
+  return key;
+}
+
+constexpr size_t WordSlot(uint64_t key, uint64_t multiplier) {
+  return static_cast<size_t>((key * multiplier) >> (64 - kWordSlotBits));
+}
+
+struct WordKeyword {
+  std::string_view text;
+  Keyword keyword;
+};
+
+inline constexpr WordKeyword kWords[] = {
+    {"MOD", Keyword::kMod},   {"LET", Keyword::kLet},       {"DEF", Keyword::kDef},
+    {"LSET", Keyword::kLset}, {"GOTO", Keyword::kGoto},     {"GOSUB", Keyword::kGosub},
+    {"THEN", Keyword::kThen}, {"REM", Keyword::kRem},       {"SYSTEM", Keyword::kSystem},
+    {"END", Keyword::kEnd},   {"RETURN", Keyword::kReturn}, {"IF", Keyword::kIf},
+    {"FOR", Keyword::kFor},   {"TO", Keyword::kTo},         {"WHILE", Keyword::kWhile},
+    {"CHR$", Keyword::kChr},  {"PRINT", Keyword::kPrint},   {"LPRINT", Keyword::kLprint},
+    {"ELSE", Keyword::kElse}, {"NEXT", Keyword::kNext},     {"WEND", Keyword::kWend},
+    {"DIM", Keyword::kDim},
+};
+
+struct WordTable {
+  uint64_t multiplier = 0;
+  std::array<WordEntry, size_t{1} << kWordSlotBits> slots{};
+};
+
+/// A multiplier that gives every keyword a slot of its own.
+constexpr WordTable MakeWordTable() {
+  uint64_t multiplier = 0x9E3779B97F4A7C15ull;
+  for (;;) {
+    WordTable table;
+    table.multiplier = multiplier;
+    bool clash = false;
+    for (const WordKeyword& word : kWords) {
+      uint64_t key = WordKey(word.text.data(), word.text.size());
+      WordEntry& entry = table.slots[WordSlot(key, multiplier)];
+      if (entry.keyword != Keyword::kNone) clash = true;
+      entry = {key, word.keyword};
+    }
+    if (!clash) return table;
+    multiplier += 0x632BE59BD9B4E019ull;
+  }
+}
+
+inline constexpr WordTable kWordTable = MakeWordTable();
+
+}  // namespace detail
+
+/// The class of the token at the front of `text`, which is not empty and does
+/// not begin with a blank.
+inline TokenClass ClassifyToken(std::string_view text) {
+  char c = text[0];
+  if (IsNameChar(c)) {
+    uint32_t size = static_cast<uint32_t>(RunLength(text, 0, IsNameChar));
+    if (size <= detail::kLongestWord) {
+      uint64_t key = detail::WordKey(text.data(), size);
+      const detail::WordEntry& entry =
+          detail::kWordTable.slots[detail::WordSlot(key, detail::kWordTable.multiplier)];
+      if (entry.key == key) return {entry.keyword, size};
+    }
+    return {Keyword::kNone, size};
+  }
+  char next = text.size() > 1 ? text[1] : '\0';
+  switch (c) {
+    case '<':
+      if (next == '>') return {Keyword::kNotEqual, 2};
+      if (next == '=') return {Keyword::kLessEqual, 2};
+      return {Keyword::kLess, 1};
+    case '>':
+      if (next == '=') return {Keyword::kGreaterEqual, 2};
+      return {Keyword::kGreater, 1};
+    case '=':
+      return {Keyword::kEquals, 1};
+    case '*':
+      return {Keyword::kTimes, 1};
+    case '/':
+      return {Keyword::kDivide, 1};
+    case '+':
+      return {Keyword::kPlus, 1};
+    case ',':
+      return {Keyword::kComma, 1};
+    case '-':
+      return {Keyword::kMinus, 1};
+    case ':':
+      return {Keyword::kColon, 1};
+    case '(':
+      return {Keyword::kOpenParen, 1};
+    case ')':
+      return {Keyword::kCloseParen, 1};
+    case '\'':
+      return {Keyword::kApostrophe, 1};
+    case '"':
+      return {Keyword::kQuote, 1};
+    case '&':
+      if (UpperChar(next) == 'H') return {Keyword::kHex, 2};
+      break;
+  }
+  return {};
+}
+
+}  // namespace morv
