@@ -1,6 +1,7 @@
 #include "convert/statement_converter.h"
 
 #include <array>
+#include <cstring>
 
 #include "convert/keyword_translation.h"
 #include "driver/failure.h"
@@ -203,16 +204,17 @@ void ConvertHex(RunState& run) {
 
 bool IsNumberChar(char c) { return c == '.' || IsDigit(c); }
 
-/// A name, a number or another character, taken over as it stands but for
-/// the "$" of names in the C and Pascal forms.
-void ConvertDefault(RunState& run) {
+/// A name (whose run of name characters, where its digits begin, is
+/// `name_size` long), a number or another character, taken over as it stands
+/// but for the "$" of names in the C and Pascal forms.
+void ConvertDefault(RunState& run, size_t name_size) {
   ++Count(run);
   ScanLine& source = run.SourceLine;
   if (source.empty()) return;
   char c = source.front();
-  if (IsNameChar(c)) {
-    size_t n = RunLength(source.view(), 0, IsNameTailChar);
-    if (IsPascal(run) || IsC(run)) {
+  if (name_size > 0) {
+    size_t n = name_size + RunLength(source.view(), name_size, IsNameTailChar);
+    if ((IsPascal(run) || IsC(run)) && std::memchr(source.view().data(), '$', n) != nullptr) {
       // Every "$" of the name becomes "_Str".
       while (n > 0) {
         size_t plain = RunLength(source.view().substr(0, n), 0, [](char d) { return d != '$'; });
@@ -336,8 +338,9 @@ void ConvertStep(RunState& run) {
   size_t before = run.WorkLine.size();
   MoveBlanks(run);
   run.KeywordStart = run.WorkLine.size();
+  TokenClass token;
   if (!run.SourceLine.empty()) {
-    TokenClass token = ClassifyToken(run.SourceLine.view());
+    token = ClassifyToken(run.SourceLine.view());
     const Test& test = kTests[static_cast<size_t>(token.keyword)];
     // SYSTEM and END inside a block are names.
     if (test.action != Action::kNone && !(test.action == Action::kEnd && !run.BlockStack.empty())) {
@@ -350,7 +353,7 @@ void ConvertStep(RunState& run) {
       return;
     }
   }
-  ConvertDefault(run);
+  ConvertDefault(run, token.size);
 }
 
 bool LineDone(const ScanLine& source) {

@@ -58,11 +58,12 @@ class LineScan {
   std::string_view Rest() const { return std::string_view(text_.data() + at_, text_.size() - at_); }
   char Front() const { return text_[at_]; }
 
-  /// Moves `n` characters; the end-of-line marker vanishes when it is moved.
+  /// Moves `n` characters; the end-of-line marker, the last character,
+  /// vanishes when it is moved.
   void Move(size_t n) {
     if (run_.InDimList || count_ <= 3) {
       work_.append(text_.data() + at_, n);
-      if (work_.back() == '\r') work_.pop_back();
+      if (at_ + n == text_.size() && work_.back() == '\r') work_.pop_back();
     }
     at_ += n;
   }
@@ -91,10 +92,12 @@ class LineScan {
     }
   }
 
-  void TakeToken() {
+  /// A name, whose run of name characters is `name_size` long, or a single
+  /// character.
+  void TakeToken(size_t name_size) {
     ++count_;
-    if (IsNameChar(Front()))
-      MoveRun(IsNameTailChar);
+    if (name_size > 0)
+      Move(name_size + RunLength(text_, at_ + name_size, IsNameTailChar));
     else
       Move(1);
   }
@@ -204,7 +207,7 @@ class LineScan {
       default:
         break;
     }
-    TakeToken();
+    TakeToken(token.size);
   }
 
   RunState& run_;

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "driver/text_utils.h"
@@ -77,12 +79,24 @@ struct WordEntry {
 constexpr size_t kLongestWord = 6;
 constexpr unsigned kWordSlotBits = 7;
 
-/// The first `size` characters of a word, upper-cased, as one number.
+/// The first `size` characters of a word of name characters as one number,
+/// each with its 0x20 bit cleared: that upper-cases the letters, and no two
+/// words of name characters that differ in more than letter case come out
+/// the same.
 constexpr uint64_t WordKey(const char* word, size_t size) {
   uint64_t key = 0;
-  for (size_t i = 0; i < size; ++i)
-    key |= uint64_t{static_cast<unsigned char>(UpperChar(word[i]))} << (8 * i);
-  return key;
+  for (size_t i = 0; i < size; ++i) key |= uint64_t{static_cast<unsigned char>(word[i])} << (8 * i);
+  return key & ~0x2020202020202020ull;
+}
+
+/// The same for the word of `size` characters (at most six) that begins
+/// `text`: one load where the text has room for it.
+inline uint64_t WordKeyAt(std::string_view text, size_t size) {
+  if (text.size() < 8) return WordKey(text.data(), size);
+  uint64_t word;
+  std::memcpy(&word, text.data(), 8);
+  if constexpr (std::endian::native != std::endian::little) return WordKey(text.data(), size);
+  return (word & ((uint64_t{1} << (8 * size)) - 1)) & ~0x2020202020202020ull;
 }
 
 constexpr size_t WordSlot(uint64_t key, uint64_t multiplier) {
@@ -139,7 +153,7 @@ inline TokenClass ClassifyToken(std::string_view text) {
   if (IsNameChar(c)) {
     uint32_t size = static_cast<uint32_t>(RunLength(text, 0, IsNameChar));
     if (size <= detail::kLongestWord) {
-      uint64_t key = detail::WordKey(text.data(), size);
+      uint64_t key = detail::WordKeyAt(text, size);
       const detail::WordEntry& entry =
           detail::kWordTable.slots[detail::WordSlot(key, detail::kWordTable.multiplier)];
       if (entry.key == key) return {entry.keyword, size};
@@ -182,6 +196,21 @@ inline TokenClass ClassifyToken(std::string_view text) {
       break;
   }
   return {};
+}
+
+/// Tests whether the keyword `keyword` (its text, in upper case) stands at the
+/// front of SourceLine and, if so, moves it and the spaces and tabs after it.
+/// Sets KeywordStart and moves the blanks before the keyword either way; a
+/// match counts one token.
+inline bool MatchKeyword(RunState& run, std::string_view keyword) {
+  run.KeywordStart = run.WorkLine.size();
+  MoveBlanks(run);
+  if (run.SourceLine.empty()) return false;
+  Keyword wanted = ClassifyToken(keyword).keyword;
+  TokenClass token = ClassifyToken(run.SourceLine.view());
+  if (wanted == Keyword::kNone || token.keyword != wanted) return false;
+  TakeKeyword(run, token.size, wanted == Keyword::kRem || wanted == Keyword::kApostrophe);
+  return true;
 }
 
 }  // namespace morv

@@ -53,17 +53,6 @@ size_t RunLength(std::string_view source, size_t from, Predicate is) {
   return n - from;
 }
 
-/// True when `keyword` (upper case) begins `text`, in either case, and is not
-/// the front of a longer name.
-inline bool KeywordAt(std::string_view text, std::string_view keyword) {
-  size_t k = keyword.size();
-  if (text.size() < k) return false;
-  for (size_t i = 0; i < k; ++i) {
-    if (UpperChar(text[i]) != keyword[i]) return false;
-  }
-  return !(IsNameChar(keyword[0]) && text.size() > k && IsNameChar(text[k]));
-}
-
 /// Appends `text` to WorkLine.
 inline void AppendText(RunState& run, std::string_view text) { run.WorkLine.append(text); }
 
@@ -100,18 +89,6 @@ inline void TakeKeyword(RunState& run, size_t size, bool comment) {
   if (blanks > 0) MoveChars(run, blanks);
   if (run.CommentRun != 0 && !comment) run.CodeAfterComment = true;
   ++run.TokenCounts[static_cast<size_t>(run.ParenLevel)];
-}
-
-/// Tests whether `keyword` (upper case) stands at the front of SourceLine and,
-/// if so, moves it and the spaces and tabs after it. Sets KeywordStart and
-/// moves the blanks before the keyword either way; a match counts one token.
-inline bool MatchKeyword(RunState& run, std::string_view keyword) {
-  run.KeywordStart = run.WorkLine.size();
-  ScanLine& source = run.SourceLine;
-  if (!source.empty() && IsBlankChar(source.front())) MoveBlanks(run);
-  if (!KeywordAt(source.view(), keyword)) return false;
-  TakeKeyword(run, keyword.size(), keyword == "REM" || keyword == "'");
-  return true;
 }
 
 }  // namespace morv

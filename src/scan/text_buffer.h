@@ -47,10 +47,20 @@ class TextBuffer {
       return;
     }
     char* put = text_.get() + size_;
-    // Most moves are a character or a short word: no call for those.
-    if (n <= 8) {
-      for (size_t i = 0; i < n; ++i) put[i] = s[i];
-    } else {
+    // Most moves are a character or a short word: two overlapping copies of
+    // a fixed size, and no call, for those.
+    if (n >= 8 && n <= 16) {
+      std::memcpy(put, s, 8);
+      std::memcpy(put + n - 8, s + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(put, s, 4);
+      std::memcpy(put + n - 4, s + n - 4, 4);
+    } else if (n >= 2 && n < 4) {
+      std::memcpy(put, s, 2);
+      std::memcpy(put + n - 2, s + n - 2, 2);
+    } else if (n == 1) {
+      *put = *s;
+    } else if (n > 16) {
       std::memcpy(put, s, n);
     }
     size_ += n;

@@ -1,0 +1,122 @@
+#include "scan/keyword_classifier.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "driver/failure.h"
+#include "driver/run_state.h"
+
+namespace morv {
+namespace {
+
+class KeywordMatchTest : public ::testing::Test {
+ protected:
+  KeywordMatchTest() : run_(console_) {}
+  void SetSource(const std::string& text) {
+    run_.SourceLine.clear();
+    for (char c : text) run_.SourceLine.push_back(c);
+  }
+  std::string Source() const { return std::string(run_.SourceLine.view()); }
+
+  std::ostringstream console_;
+  RunState run_;
+};
+
+TEST(KeywordClassifierTest, ClassifiesTheTokenAtTheFront) {
+  struct Case {
+    std::string text;
+    Keyword keyword;
+    uint32_t size;
+  };
+  const Case cases[] = {
+      {"GOTO 100", Keyword::kGoto, 4},   {"goto100", Keyword::kGoto, 4},
+      {"GoSuB", Keyword::kGosub, 5},     {"GOTOX", Keyword::kNone, 5},
+      {"GOT", Keyword::kNone, 3},        {"CHR$(65)", Keyword::kChr, 4},
+      {"chr$", Keyword::kChr, 4},        {"CHR$$", Keyword::kNone, 5},
+      {"CHR", Keyword::kNone, 3},        {"END!", Keyword::kNone, 4},
+      {"ELSE:", Keyword::kElse, 4},      {"TO-1", Keyword::kTo, 2},
+      {"IF(X)", Keyword::kIf, 2},        {"LPRINT", Keyword::kLprint, 6},
+      {"LPRINTS", Keyword::kNone, 7},    {"SYSTEM", Keyword::kSystem, 6},
+      {"A1", Keyword::kNone, 1},         {"$", Keyword::kNone, 1},
+      {"DIM", Keyword::kDim, 3},         {"<>", Keyword::kNotEqual, 2},
+      {"<=", Keyword::kLessEqual, 2},    {"<X", Keyword::kLess, 1},
+      {">=", Keyword::kGreaterEqual, 2}, {"><", Keyword::kGreater, 1},
+      {"&hff", Keyword::kHex, 2},        {"&", Keyword::kNone, 0},
+      {"&O7", Keyword::kNone, 0},        {"'REM", Keyword::kApostrophe, 1},
+      {"\"A\"", Keyword::kQuote, 1},     {"1E5", Keyword::kNone, 0},
+      {"\xc4X", Keyword::kNone, 0},      {"\r", Keyword::kNone, 0},
+  };
+  for (const Case& c : cases) {
+    TokenClass token = ClassifyToken(c.text);
+    EXPECT_EQ(c.keyword, token.keyword) << c.text;
+    EXPECT_EQ(c.size, token.size) << c.text;
+  }
+}
+
+TEST_F(KeywordMatchTest, MatchesKeywordsWithWordBoundaries) {
+  struct Case {
+    std::string source;
+    std::string keyword;
+    bool matches;
+    std::string work;  // WorkLine afterwards
+    std::string rest;  // SourceLine afterwards
+  };
+  const Case cases[] = {
+      {"goto 100\r", "GOTO", true, "goto ", "100\r"},
+      {"GOTO100\r", "GOTO", true, "GOTO", "100\r"},
+      {"GOTOX\r", "GOTO", false, "", "GOTOX\r"},
+      {"FORI=1TO9\r", "FOR", false, "", "FORI=1TO9\r"},
+      {"REMARK\r", "REM", false, "", "REMARK\r"},
+      {"=A\r", "=", true, "=", "A\r"},
+      {":B\r", ":", true, ":", "B\r"},
+      {"\t DIM A\r", "GOTO", false, "\t ", "DIM A\r"},
+      {"END", "END", true, "END", ""},
+      {"\r", "GOTO", false, "", "\r"},
+      {"<> \t X\r", "<>", true, "<> \t ", "X\r"},
+      {"\x01\x0b\x0cGOSUB\t\x01", "GOSUB", true, "\x01\x0b\x0cGOSUB\t", "\x01"},
+      {"GO", "GOTO", false, "", "GO"},
+  };
+  for (const Case& c : cases) {
+    SetSource(c.source);
+    run_.WorkLine.clear();
+    run_.TokenCounts[0] = 0;
+    EXPECT_EQ(c.matches, MatchKeyword(run_, c.keyword)) << c.source;
+    EXPECT_EQ(c.work, run_.WorkLine) << c.source;
+    EXPECT_EQ(c.rest, Source()) << c.source;
+    EXPECT_EQ(c.matches ? 1 : 0, run_.TokenCounts[0]) << c.source;
+  }
+}
+
+TEST_F(KeywordMatchTest, KeywordStartIncludesBlanksMovedByAFailedTest) {
+  run_.WorkLine = "ab";
+  SetSource("\t DIM A\r");
+  EXPECT_FALSE(MatchKeyword(run_, "GOTO"));
+  EXPECT_EQ(2u, run_.KeywordStart);
+  EXPECT_TRUE(MatchKeyword(run_, "DIM"));
+  EXPECT_EQ(4u, run_.KeywordStart);
+  EXPECT_EQ("ab\t DIM ", run_.WorkLine);
+}
+
+TEST_F(KeywordMatchTest, CountsTokensPerParenthesisLevel) {
+  run_.ParenLevel = 3;
+  SetSource("REM : = X\r");
+  EXPECT_TRUE(MatchKeyword(run_, "REM"));
+  EXPECT_TRUE(MatchKeyword(run_, ":"));
+  EXPECT_TRUE(MatchKeyword(run_, "="));
+  EXPECT_EQ(3, run_.TokenCounts[3]);
+  EXPECT_EQ(0, run_.TokenCounts[0]);
+}
+
+TEST_F(KeywordMatchTest, OnlyCodeKeywordsEndACommentRun) {
+  run_.CommentRun = 2;
+  SetSource("REM ' :\r");
+  EXPECT_TRUE(MatchKeyword(run_, "REM"));
+  EXPECT_TRUE(MatchKeyword(run_, "'"));
+  EXPECT_FALSE(run_.CodeAfterComment);
+  EXPECT_TRUE(MatchKeyword(run_, ":"));
+  EXPECT_TRUE(run_.CodeAfterComment);
+}
+
+}  // namespace
+}  // namespace morv
