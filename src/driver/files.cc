@@ -155,6 +155,20 @@ bool SourceFile::Refill() {
   return true;
 }
 
+void SourceFile::ReadRest(std::string& bytes) {
+  while (Fill()) {
+    bytes.append(buffer_.data() + pos_, end_ - pos_);
+    pos_ = end_;
+  }
+}
+
+void SourceFile::ServeText(std::string_view text) {
+  buffer_.assign(text.begin(), text.end());
+  pos_ = 0;
+  end_ = buffer_.size();
+  exhausted_ = true;
+}
+
 void SourceFile::ReadLine(std::string& line) {
   line.clear();
   while (Fill()) {

@@ -367,5 +367,186 @@ TEST(TokenisedReaderTest, SurvivesEveryCutAndEveryChangedByte) {
   }
 }
 
+// Whole programs through the real binary: the listing and the console are
+// those of the same program saved as text.
+class TokenisedProgramTest : public TempDirTest {
+ protected:
+  /// The listing of `source` as PROG.BAS with `switches`; the console too.
+  std::string Listing(const std::string& source, const std::string& switches,
+                      std::string* console = nullptr) {
+    WriteFile("PROG.BAS", source);
+    std::vector<std::string> args = {"PROG"};
+    if (!switches.empty()) args.push_back(switches);
+    RunResult result = RunBinary(args);
+    EXPECT_EQ(0, result.exit_code) << result.console;
+    if (console != nullptr) *console = result.console;
+    return ReadFile("PROG.MRV");
+  }
+};
+
+const std::string kCountDown = Program({
+    ProgramLine(10, Hex("8F") + " COUNT DOWN"),
+    ProgramLine(20, "N" + Hex("E7 1B") + ":T$" + Hex("E7") + "\"LAUNCH\""),
+    ProgramLine(30, Hex("82") + " I" + Hex("E7") + "N " + Hex("CC 20 12 20 CF 20 EA 12")),
+    ProgramLine(40, Hex("91") + " I;"),
+    ProgramLine(50, Hex("83") + " I"),
+    ProgramLine(
+        60, Hex("8B") + " N" + Hex("E6 16 20 CD 20 91") + " T$ " + Hex("3A A1 20 8D 20 0E 64 00")),
+    ProgramLine(70, Hex("81")),
+    ProgramLine(100, Hex("91") + " \"TOO SHORT\":" + Hex("8E")),
+});
+
+const std::string kSquares = Program({
+    ProgramLine(5, Hex("3A 8F D9") + " SQUARES"),
+    ProgramLine(10, "X" + Hex("E7 1D 00 00 00 81") + ":S" + Hex("E7 11")),
+    ProgramLine(20, Hex("B1 E9") + " X" + Hex("E8 1C E8 03")),
+    ProgramLine(30, "S" + Hex("E7") + "S" + Hex("E9") + "X" + Hex("ED 13") + ":X" + Hex("E7") +
+                        "X" + Hex("E9 1D 00 00 20 81")),
+    ProgramLine(40, Hex("B2")),
+    ProgramLine(50, Hex("8B") + " S" + Hex("E6 0C FF 00 20 CD 20 91") + " \"BIG\" " +
+                        Hex("3A A1 20 89 20 0E 05 00")),
+    ProgramLine(60, Hex("91") + " S;" + Hex("FF 96 28 0F 41 29")),
+});
+
+TEST_F(TokenisedProgramTest, ListsACountdownForPascal) {
+  std::string console;
+  EXPECT_EQ(std::string(kTitleLine) +
+                "\r\n"
+                "Pascal modifications\r\n"
+                "(\"$\" --converted to \"_Str\")\r\n"
+                "\r\n"
+                "\r\n"
+                "Source file:\r\n"
+                "        PROG.BAS\r\n"
+                "\r\n"
+                "Variables:\r\n"
+                "        N\r\n"
+                "        I\r\n"
+                "\r\n"
+                "Strings:\r\n"
+                "        T_Str\r\n"
+                "\r\n"
+                "\r\n"
+                "\r\n"
+                "Start:\r\n"
+                "\r\n"
+                "        { COUNT DOWN }\r\n"
+                "\r\n"
+                "        N := 10\r\n"
+                "        T_Str := 'LAUNCH'\r\n"
+                "\r\n"
+                "        For I := N to 1 STEP - 1 do\r\n"
+                "\r\n"
+                "                Write (I)\r\n"
+                "\r\n"
+                "            NEXT I\r\n"
+                "\r\n"
+                "        If N > 5 then\r\n"
+                "            begin\r\n"
+                "                WriteLn (T_Str )\r\n"
+                "            end\r\n"
+                "        else\r\n"
+                "            begin\r\n"
+                "                GOSUB L100\r\n"
+                "            end;\r\n"
+                "\r\n"
+                "        END\r\n"
+                "\r\n"
+                "\r\n"
+                "L100    WriteLn ('TOO SHORT')\r\n"
+                "        Exit\r\n"
+                "\r\n"
+                "\r\n",
+            Listing(kCountDown, "/P", &console));
+  EXPECT_EQ(
+      "\n"
+      " MORV:  BASIC line number reference and organization -- (c) 2026 the MORV developers\n"
+      "\n"
+      "\r 1, L10\r 2, L20\r 3, L30\r 4, L40\r 5, L50\r 6, L60\r 7, L70\r 8, L100"
+      "\r   First pass completed, 8 lines.\n"
+      "\n"
+      "\r 1, L10\r 2, L20\r 3, L30\r 4, L40\r 5, L50\r 6, L60\r 7, L70\r 8, L100"
+      "\r   Second pass completed.\n"
+      "\n"
+      " PROG.MRV file created;  MORV completed.\n"
+      "\n",
+      console);
+}
+
+TEST_F(TokenisedProgramTest, ListsALoopWithFloatsAndHex) {
+  EXPECT_EQ(std::string(kTitleLine) +
+                "\r\n"
+                "\r\n"
+                "Source file:\r\n"
+                "        PROG.BAS\r\n"
+                "\r\n"
+                "Variables:\r\n"
+                "        X\r\n"
+                "        S\r\n"
+                "\r\n"
+                "\r\n"
+                "\r\n"
+                "Start:\r\n"
+                "\r\n"
+                "L5      REM  SQUARES\r\n"
+                "\r\n"
+                "        X = 1!\r\n"
+                "        S = 0\r\n"
+                "\r\n"
+                "        WHILE X < 1000\r\n"
+                "\r\n"
+                "                S = S + X^2\r\n"
+                "                X = X + 1.25\r\n"
+                "\r\n"
+                "            WEND\r\n"
+                "\r\n"
+                "        IF S > &HFF THEN\r\n"
+                "                PRINT \"BIG\" \r\n"
+                "            ELSE\r\n"
+                "                GOTO L5\r\n"
+                "\r\n"
+                "        PRINT S;CHR$ (65)\r\n"
+                "\r\n",
+            Listing(kSquares, ""));
+}
+
+TEST_F(TokenisedProgramTest, ReadsAFileWithNoCompleteLineAsAnEmptyText) {
+  std::string console;
+  EXPECT_EQ(std::string(kTitleLine) +
+                "\r\n"
+                "\r\n"
+                "Source file:\r\n"
+                "        PROG.BAS\r\n"
+                "\r\n"
+                "\r\n"
+                "\r\n"
+                "Start:\r\n"
+                "\r\n",
+            Listing("\xff\x12\x34", "", &console));
+  EXPECT_EQ(
+      "\n"
+      " MORV:  BASIC line number reference and organization -- (c) 2026 the MORV developers\n"
+      "\n"
+      "\r 1, L\r   First pass completed, 1 lines.\n"
+      "\n"
+      "\r 1, L\r   Second pass completed.\n"
+      "\n"
+      " PROG.MRV file created;  MORV completed.\n"
+      "\n",
+      console);
+}
+
+TEST_F(TokenisedProgramTest, RunsAsTheSameProgramSavedAsTextInEverySwitchSet) {
+  for (const std::string& program : {kCountDown, kSquares}) {
+    const std::string text = Decode(program);
+    for (const char* switches : {"", "/B", "/C", "/P", "/T", "/BT", "/CT", "/PT"}) {
+      std::string console_of_text, console_of_program;
+      std::string listing_of_text = Listing(text, switches, &console_of_text);
+      EXPECT_EQ(listing_of_text, Listing(program, switches, &console_of_program)) << switches;
+      EXPECT_EQ(console_of_text, console_of_program) << switches;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace morv
