@@ -50,73 +50,83 @@ void CheckRows(const std::vector<Row>& rows) {
         << ::testing::PrintToString(row.statement);
 }
 
+/// Checks numeric constants, each given in hexadecimal pairs and assigned to X.
+void CheckConstants(const std::vector<Row>& rows) {
+  for (const Row& row : rows)
+    EXPECT_EQ("10 X=" + row.text + "\r\n",
+              Decode(Program({ProgramLine(10, "X" + Hex("E7 " + row.statement))})))
+        << row.statement;
+}
+
 TEST(TokenisedReaderTest, WritesIntegerConstantsInDecimalOctalAndHex) {
+  CheckConstants({
+      {"11", "0"},
+      {"1A", "9"},
+      {"1B", "10"},
+      {"0F 0B", "11"},
+      {"0F FF", "255"},
+      {"1C 00 01", "256"},
+      {"1C FF 7F", "32767"},
+      {"1C 00 80", "-32768"},
+      {"EA 0F 64", "-100"},
+      {"0B 00 00", "&O0"},
+      {"0B FF FF", "&O177777"},
+      {"0C 00 00", "&H0"},
+      {"0C 0A 00", "&HA"},
+      {"0C 0F BA", "&HBA0F"},
+  });
   CheckRows({
-      {"X" + Hex("E7 11"), "10 X=0"},
-      {"X" + Hex("E7 1A"), "10 X=9"},
-      {"X" + Hex("E7 1B"), "10 X=10"},
-      {"X" + Hex("E7 0F 0B"), "10 X=11"},
-      {"X" + Hex("E7 0F FF"), "10 X=255"},
-      {"X" + Hex("E7 1C 00 01"), "10 X=256"},
-      {"X" + Hex("E7 1C FF 7F"), "10 X=32767"},
-      {"X" + Hex("E7 1C 00 80"), "10 X=-32768"},
-      {"X" + Hex("E7 EA 0F 64"), "10 X=-100"},
       {Hex("89 0E E8 03"), "10 GOTO 1000"},
       {Hex("89 0E FF FF"), "10 GOTO 65535"},
       // The 00 inside a constant does not end the line.
       {Hex("89 0E 00 00 3A 81"), "10 GOTO 0:END"},
       {Hex("89 0D 34 12"), "10 GOTO 4660"},
-      {"X" + Hex("E7 0B 00 00"), "10 X=&O0"},
-      {"X" + Hex("E7 0B FF FF"), "10 X=&O177777"},
-      {"X" + Hex("E7 0C 00 00"), "10 X=&H0"},
-      {"X" + Hex("E7 0C 0A 00"), "10 X=&HA"},
-      {"X" + Hex("E7 0C 0F BA"), "10 X=&HBA0F"},
   });
 }
 
 TEST(TokenisedReaderTest, WritesFloatsInPlainForm) {
-  CheckRows({
-      {"A" + Hex("E7 1D 00 00 00 81"), "10 A=1!"},
-      {"A" + Hex("E7 1D 00 00 20 81"), "10 A=1.25"},
-      {"A" + Hex("E7 1D 00 00 00 00"), "10 A=0!"},
-      {"A" + Hex("E7 1F 00 00 00 00 00 00 00 00"), "10 A=0#"},
-      {"A" + Hex("E7 1D 00 00 20 82"), "10 A=2.5"},
-      {"A" + Hex("E7 1F 00 00 00 00 00 00 20 82"), "10 A=2.5#"},
-      {"A" + Hex("E7 1D 00 50 43 91"), "10 A=100000!"},
-      {"A" + Hex("E7 1D 00 24 74 94"), "10 A=1000000!"},
-      {"A" + Hex("E7 1F 00 00 00 A0 A2 79 6B 9B"), "10 A=123456789#"},
-      {"A" + Hex("E7 1F 00 00 A0 31 A9 5F 63 B2"), "10 A=1000000000000000#"},
-      {"A" + Hex("E7 1D 00 00 00 80"), "10 A=.5"},
-      {"A" + Hex("E7 1D CD CC 4C 7C"), "10 A=.05"},
-      {"A" + Hex("E7 1D 6F 12 03 77"), "10 A=.001"},
-      {"A" + Hex("E7 1D 95 BF 56 69"), "10 A=.0000001"},
-      {"A" + Hex("E7 1D AB AA 2A 7F"), "10 A=.3333333"},
-      {"A" + Hex("E7 1F AB AA AA AA AA AA 2A 7F"), "10 A=.3333333333333333#"},
+  CheckConstants({
+      {"1D 00 00 00 81", "1!"},
+      {"1D 00 00 20 81", "1.25"},
+      {"1D 00 00 00 00", "0!"},
+      {"1F 00 00 00 00 00 00 00 00", "0#"},
+      {"1D 00 00 20 82", "2.5"},
+      {"1F 00 00 00 00 00 00 20 82", "2.5#"},
+      {"1D 00 50 43 91", "100000!"},
+      {"1D 00 24 74 94", "1000000!"},
+      {"1F 00 00 00 A0 A2 79 6B 9B", "123456789#"},
+      {"1F 00 00 A0 31 A9 5F 63 B2", "1000000000000000#"},
+      {"1D 00 00 00 80", ".5"},
+      {"1D CD CC 4C 7C", ".05"},
+      {"1D 6F 12 03 77", ".001"},
+      {"1D 95 BF 56 69", ".0000001"},
+      {"1D AB AA 2A 7F", ".3333333"},
+      {"1F AB AA AA AA AA AA 2A 7F", ".3333333333333333#"},
       // The top bit of the mantissa is the sign.
-      {"A" + Hex("E7 1D 00 00 80 81"), "10 A=-1!"},
+      {"1D 00 00 80 81", "-1!"},
   });
 }
 
 TEST(TokenisedReaderTest, WritesLargeAndSmallFloatsInScientificForm) {
-  CheckRows({
-      {"A" + Hex("E7 1D 80 96 18 98"), "10 A=1E+07"},
-      {"A" + Hex("E7 1D 77 CC 2B 66"), "10 A=1E-08"},
-      {"A" + Hex("E7 1D EC 78 2D C3"), "10 A=1E+20"},
-      {"A" + Hex("E7 1D 3F ED 24 60"), "10 A=1.5E-10"},
-      {"A" + Hex("E7 1D 00 00 00 01"), "10 A=2.938736E-39"},
-      {"A" + Hex("E7 1D FF FF 7F FF"), "10 A=1.701412E+38"},
-      {"A" + Hex("E7 1F 00 00 04 BF C9 1B 0E B6"), "10 A=1D+16"},
-      {"A" + Hex("E7 1F 37 99 9B 93 AD 50 27 CA"), "10 A=1.23456789012D+22"},
+  CheckConstants({
+      {"1D 80 96 18 98", "1E+07"},
+      {"1D 77 CC 2B 66", "1E-08"},
+      {"1D EC 78 2D C3", "1E+20"},
+      {"1D 3F ED 24 60", "1.5E-10"},
+      {"1D 00 00 00 01", "2.938736E-39"},
+      {"1D FF FF 7F FF", "1.701412E+38"},
+      {"1F 00 00 04 BF C9 1B 0E B6", "1D+16"},
+      {"1F 37 99 9B 93 AD 50 27 CA", "1.23456789012D+22"},
   });
 }
 
 TEST(TokenisedReaderTest, RoundsFloatsHalfUpWithTheCarry) {
-  CheckRows({
+  CheckConstants({
       // 10000005 exactly: the half goes up.
-      {"A" + Hex("E7 1D 85 96 18 98"), "10 A=1.000001E+07"},
+      {"1D 85 96 18 98", "1.000001E+07"},
       // 1.99999988 and 9.9999999999999998.
-      {"A" + Hex("E7 1D FF FF 7F 81"), "10 A=2!"},
-      {"A" + Hex("E7 1F FF FF FF FF FF FF 1F 84"), "10 A=10#"},
+      {"1D FF FF 7F 81", "2!"},
+      {"1F FF FF FF FF FF FF 1F 84", "10#"},
   });
 }
 
