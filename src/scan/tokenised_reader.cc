@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "driver/text_utils.h"
+
 namespace morv {
 
 namespace {
@@ -109,16 +111,6 @@ constexpr std::array<uint8_t, 256> kSelfBytes = [] {
   return self;
 }();
 
-void AppendDecimal(std::string& text, uint64_t value) {
-  char digits[20];
-  size_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (n > 0) text += digits[--n];
-}
-
 /// Digits of `value` in base 8 or 16, upper-case, without leading zeros.
 void AppendInBase(std::string& text, unsigned value, unsigned base) {
   char digits[8];
@@ -162,7 +154,7 @@ std::string ExactDigits(uint64_t m, int k, int* last_power) {
     left -= step;
   }
   std::string digits;
-  AppendDecimal(digits, limbs[used - 1]);
+  digits += Decimal(limbs[used - 1]);
   for (size_t i = used - 1; i-- > 0;) {
     char nine[9];
     uint32_t limb = limbs[i];
@@ -218,7 +210,7 @@ void AppendFloat(std::string& text, const unsigned char* bytes, size_t size) {
     text += single ? 'E' : 'D';
     text += e < 0 ? '-' : '+';
     if (e > -10 && e < 10) text += '0';
-    AppendDecimal(text, static_cast<uint64_t>(e < 0 ? -e : e));
+    text += Decimal(e < 0 ? -e : e);
     return;
   }
   bool has_point = false;
@@ -243,9 +235,9 @@ void AppendFloat(std::string& text, const unsigned char* bytes, size_t size) {
 /// bytes, as many as ConstantLength says, stand at `rest`.
 void AppendConstant(std::string& text, unsigned char b, const unsigned char* rest) {
   if (b >= 0x11 && b <= 0x1B) {
-    AppendDecimal(text, static_cast<uint64_t>(b - 0x11));
+    text += Decimal(b - 0x11);
   } else if (b == 0x0F) {
-    AppendDecimal(text, rest[0]);
+    text += Decimal(rest[0]);
   } else if (b == 0x1D || b == 0x1F) {
     AppendFloat(text, rest, b == 0x1D ? 4 : 8);
   } else {
@@ -258,9 +250,9 @@ void AppendConstant(std::string& text, unsigned char b, const unsigned char* res
       AppendInBase(text, word, 16);
     } else if (b == 0x1C && word >= 0x8000) {
       text += '-';
-      AppendDecimal(text, 0x10000 - word);
+      text += Decimal(0x10000 - word);
     } else {
-      AppendDecimal(text, word);
+      text += Decimal(word);
     }
   }
 }
@@ -292,7 +284,7 @@ class LineDecoder {
 
   /// Appends the line's listing text; returns where the next line starts.
   size_t Decode(unsigned number) {
-    AppendDecimal(text_, number);
+    text_ += Decimal(number);
     if (number == 0 && at_ < size_ && bytes_[at_] == ' ') ++at_;
     if (at_ >= size_ || bytes_[at_] != '\t') text_ += ' ';
     const size_t first = at_;
