@@ -1,5 +1,6 @@
 // Drives whole runs of MORV on arbitrary bytes as the source file, in every
-// dialect, with and without tabs.
+// dialect, with and without tabs; and reads the same bytes as a tokenised
+// program, whose listing must break only at the ends of its lines.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +11,10 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 #include "driver/driver.h"
+#include "scan/tokenised_reader.h"
 
 namespace {
 
@@ -25,6 +28,18 @@ class NullBuffer : public std::streambuf {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The passes read the listing as lines: a CR, LF or Ctrl-Z inside one
+  // would split it or end the text.
+  std::string text =
+      morv::DecodeTokenisedProgram(std::string_view(reinterpret_cast<const char*>(data), size));
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
+      ++at;
+    else if (text[at] == '\r' || text[at] == '\n' || text[at] == 26)
+      std::abort();
+  }
+  if (!text.empty() && text.back() != '\n') std::abort();
+
   // The fuzzer reads its corpus by relative names, so the working directory
   // stays; the source goes by an absolute name without letters to fold.
   static const std::string dir = [] {

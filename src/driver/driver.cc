@@ -13,6 +13,7 @@
 #include "pass1/first_pass.h"
 #include "pass2/block_stack.h"
 #include "pass2/second_pass.h"
+#include "scan/tokenised_reader.h"
 
 namespace morv {
 
@@ -101,6 +102,14 @@ void WriteHeader(RunState& run) {
   out.WriteLine("");
 }
 
+/// The listing text of the tokenised program that SourceFile holds.
+std::string DecodeSource(RunState& run) {
+  std::string bytes;
+  run.SourceFile.ReadRest(bytes);
+  CheckIO(run);
+  return DecodeTokenisedProgram(bytes);
+}
+
 /// From the banner to the completion message, which, like every failure,
 /// ends the run through AbortRun.
 [[noreturn]] void RunPasses(RunState& run, const std::string& word) {
@@ -114,14 +123,19 @@ void WriteHeader(RunState& run) {
   CheckIO(run);
   unsigned char first = run.ProbeFile.ReadByte();
   CheckIO(run);
-  if (first < '0' || first > '9') {
-    if (first == 255) AbortRun(run, " File must be saved as:  SAVE \"" + run.SourceName + "\",A");
+  const bool tokenised = first == kTokenisedMark;
+  if ((first < '0' || first > '9') && !tokenised)
     AbortRun(run, " File must be in ASCII format, using line numbers, with no empty lines.");
-  }
 
   run.ProbeFile.Close();
   run.SourceFile.Open(source_path);
   CheckIO(run);
+  // Both passes read the listing of a tokenised program, decoded once.
+  std::string listing;
+  if (tokenised) {
+    listing = DecodeSource(run);
+    run.SourceFile.ServeText(listing);
+  }
   run.LineCounter = 0;
   if (IsSameFile(run, result_path)) {
     run.LastError = kErrorAccessDenied;
@@ -148,6 +162,7 @@ void WriteHeader(RunState& run) {
   run.SourceFile.Close();
   run.SourceFile.Open(source_path);
   CheckIO(run);
+  if (tokenised) run.SourceFile.ServeText(listing);
   run.LineCounter = 0;
 
   WriteHeader(run);

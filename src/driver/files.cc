@@ -175,6 +175,23 @@ bool SourceFile::Refill() {
   return true;
 }
 
+void SourceFile::ReadRest(std::string& bytes) {
+  while (Fill()) {
+    bytes.append(buffer_.data() + pos_, end_ - pos_);
+    pos_ = end_;
+  }
+}
+
+void SourceFile::ServeText(std::string_view text) {
+  // One more character than the text: room for the last line's marker.
+  buffer_.assign(text.size() + 1, '\0');
+  if (!text.empty()) std::memcpy(buffer_.data(), text.data(), text.size());
+  pos_ = 0;
+  end_ = text.size();
+  exhausted_ = true;
+  ended_ = false;
+}
+
 char* SourceFile::ReadLine(size_t* size) {
   size_t searched = 0;
   while (!ended_ && Fill()) {

@@ -60,6 +60,10 @@ class SourceFile {
   char* ReadLine(size_t* size);
   /// True when no character is left or a Ctrl-Z is next.
   bool AtEnd() { return ended_ || !Fill() || buffer_[pos_] == kCtrlZ; }
+  /// Appends what is left of the file to `bytes`, for a source that is no text.
+  void ReadRest(std::string& bytes);
+  /// From now on `text` is read in place of the file, which stays open.
+  void ServeText(std::string_view text);
   /// The device and inode of the open file, for the same-file test.
   bool Identity(unsigned long* device, unsigned long* inode) const;
 

@@ -114,7 +114,9 @@ TEST_F(DriverTest, ReportsSourceFormatProblemsWithExitCodeZero) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"\xff\x12\x34", "  File must be saved as:  SAVE \"PROG.BAS\",A\n\n"},
+      // A protected program.
+      {"\xfe\x12\x34",
+       "  File must be in ASCII format, using line numbers, with no empty lines.\n\n"},
       {" 10 END\r\n",
        "  File must be in ASCII format, using line numbers, with no empty lines.\n\n"},
       {"\t10 END\r\n",
