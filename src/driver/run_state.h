@@ -62,7 +62,7 @@ struct RunState {
 
   // The current line and statement.
   ScanLine SourceLine;
-  std::string LineNumberText;
+  TextBuffer LineNumberText;
   int64_t LineCounter = 0;
   TextBuffer WorkLine;
   size_t KeywordStart = 0;

@@ -24,15 +24,6 @@ std::string Blanks(int n) {
 
 void FitToWidth(std::string& s, size_t n) { s.resize(n, ' '); }
 
-bool IsBlank(std::string_view s) {
-  // From the end: a statement's indentation comes first, its text last.
-  for (size_t i = s.size(); i > 0; --i) {
-    char c = s[i - 1];
-    if (c != ' ' && c != '\t' && c != '\0') return false;
-  }
-  return true;
-}
-
 std::string Decimal(long long n) {
   char digits[24];
   auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);

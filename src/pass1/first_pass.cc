@@ -13,13 +13,14 @@ namespace {
 
 int64_t& Count(RunState& run) { return run.TokenCounts[static_cast<size_t>(run.ParenLevel)]; }
 
+/// The name before the "=": what WorkLine holds in front of it, without the
+/// spaces at its end and up to the last space before them. Tabs stay.
 void RecordAssignedName(RunState& run) {
-  std::string name(run.WorkLine.view().substr(0, run.KeywordStart));
+  std::string_view name = run.WorkLine.view().substr(0, run.KeywordStart);
   size_t end = name.find_last_not_of(' ');
-  name.resize(end == std::string::npos ? 0 : end + 1);
+  name = name.substr(0, end == std::string_view::npos ? 0 : end + 1);
   size_t space = name.rfind(' ');
-  if (space != std::string::npos) name.erase(0, space + 1);
-  TrimBlanks(name);
+  if (space != std::string_view::npos) name.remove_prefix(space + 1);
   if (name.empty()) return;
   NameList& list = name.back() == '$' ? run.StringNames : run.VariableNames;
   if (FindName(name, list) == nullptr) AddName(run, name, list);

@@ -56,7 +56,7 @@ void ReadSourceLine(RunState& run) {
 
   std::string_view line(text, size);
   size_t digits = RunLength(line, 0, IsDigit);
-  run.LineNumberText.assign(text, digits);
+  run.LineNumberText.assign(std::string_view(text, digits));
   // The statements start after the blanks that follow the number; the
   // blanks at the end go, and the end-of-line marker takes their place.
   size_t start = digits + RunLength(line, digits, [](char c) { return c == ' '; });

@@ -28,7 +28,7 @@ class LineReaderTest : public TempDirTest {
     do {
       run.SourceLine.clear();
       ReadSourceLine(run);
-      lines.push_back({run.LineNumberText, std::string(run.SourceLine.view())});
+      lines.push_back({run.LineNumberText.str(), std::string(run.SourceLine.view())});
     } while (!run.SourceFile.AtEnd());
     if (console_text != nullptr) *console_text = console.str();
     return lines;
