@@ -17,6 +17,7 @@ namespace {
 
 enum class Action {
   kNone,
+  // Replaced at once by ReplaceKeyword: up to kMinus.
   kOperator,
   kRelational,
   kEquals,
@@ -345,7 +346,9 @@ void ConvertStep(RunState& run) {
     // SYSTEM and END inside a block are names.
     if (test.action != Action::kNone && !(test.action == Action::kEnd && !run.BlockStack.empty())) {
       // The blanks are moved already: the keyword test proper is all that is left.
-      if (test.action != Action::kStringLiteral)
+      if (test.action >= Action::kOperator && test.action <= Action::kMinus)
+        SkipKeyword(run, token.size);
+      else if (test.action != Action::kStringLiteral)
         TakeKeyword(run, token.size, test.action == Action::kComment);
       // The first test of the order is the one that moved the blanks.
       if (token.keyword == Keyword::kNotEqual) run.KeywordStart = before;

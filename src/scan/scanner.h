@@ -81,13 +81,24 @@ inline void MoveBlanks(RunState& run) {
   run.SourceLine.RemoveFront(n);
 }
 
-/// Moves a keyword of `size` characters that KeywordAt found, and the spaces
-/// and tabs after it; counts one token.
+/// Moves a keyword of `size` characters that the classifier found, and the
+/// spaces and tabs after it; counts one token.
 inline void TakeKeyword(RunState& run, size_t size, bool comment) {
   MoveChars(run, size);
   size_t blanks = RunLength(run.SourceLine.view(), 0, IsSpaceOrTab);
   if (blanks > 0) MoveChars(run, blanks);
   if (run.CommentRun != 0 && !comment) run.CodeAfterComment = true;
+  ++run.TokenCounts[static_cast<size_t>(run.ParenLevel)];
+}
+
+/// TakeKeyword for a keyword that is replaced at once: WorkLine is cut back
+/// to KeywordStart anyway, so the keyword and its blanks are dropped from
+/// SourceLine instead of being moved.
+inline void SkipKeyword(RunState& run, size_t size) {
+  ScanLine& source = run.SourceLine;
+  source.RemoveFront(size);
+  source.RemoveFront(RunLength(source.view(), 0, IsSpaceOrTab));
+  if (run.CommentRun != 0) run.CodeAfterComment = true;
   ++run.TokenCounts[static_cast<size_t>(run.ParenLevel)];
 }
 
