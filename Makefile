@@ -6,7 +6,7 @@ EXAMPLE ?= examples/ledger.bas
 # A first configure of $(BUILD) for MORV alone needs no GoogleTest.
 TESTS_UNLESS_CONFIGURED = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DMORV_TESTS=OFF)
 
-.PHONY: all build run test sanitize bench fuzz install uninstall clean
+.PHONY: all build run test sanitize release bench fuzz install uninstall clean
 
 all: build
 
@@ -31,25 +31,25 @@ sanitize:
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS)
 
+# The Release build that bench and install share, profile-guided where it can be.
+RELEASE = $(BUILD)-release
+release:
+	@scripts/ensure-deps
+	scripts/build-release $(RELEASE) $(JOBS)
+
 # A stripped Release binary and the manual page; uninstall removes what the
 # install's manifest lists.
-install:
-	@scripts/ensure-deps
-	cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release -DMORV_TESTS=OFF
-	cmake --build $(BUILD)-release -j $(JOBS) --target morv
-	cmake --install $(BUILD)-release --prefix $(PREFIX) --strip
+install: release
+	cmake --install $(RELEASE) --prefix $(PREFIX) --strip
 
 uninstall:
-	cmake -DMANIFEST=$(BUILD)-release/install_manifest.txt -P scripts/uninstall.cmake
+	cmake -DMANIFEST=$(RELEASE)/install_manifest.txt -P scripts/uninstall.cmake
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-release
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-release
 
-bench:
-	@scripts/ensure-deps
-	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DMORV_BENCH=ON -DMORV_TESTS=OFF
-	cmake --build $(BUILD)-bench -j $(JOBS)
-	$(BUILD)-bench/bench/morv_bench $(BUILD)-bench/morv $(BENCH_SIZES)
+bench: release
+	$(RELEASE)/bench/morv_bench $(RELEASE)/morv $(RELEASE)/bench/io_skeleton $(BENCH_SIZES)
 
 FUZZ_SECONDS ?= 60
 fuzz:

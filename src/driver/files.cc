@@ -184,8 +184,8 @@ void SourceFile::ReadRest(std::string& bytes) {
 
 void SourceFile::ServeText(std::string_view text) {
   // One more character than the text: room for the last line's marker.
-  buffer_.assign(text.size() + 1, '\0');
-  if (!text.empty()) std::memcpy(buffer_.data(), text.data(), text.size());
+  buffer_.assign(text.begin(), text.end());
+  buffer_.push_back('\0');
   pos_ = 0;
   end_ = text.size();
   exhausted_ = true;
