@@ -105,13 +105,25 @@ RunResult TempDirTest::RunBinary(const std::vector<std::string>& args, BinaryCon
   return result;
 }
 
+RunResult TempDirTest::RunText(const std::string& source, const std::vector<std::string>& args,
+                               std::string* listing) {
+  std::ostringstream console;
+  RunState run(console);
+  run.TextSource = &source;
+  run.TextResult = listing;
+  RunResult result;
+  result.exit_code = RunMorv(run, args);
+  result.console = console.str();
+  return result;
+}
+
 std::string TempDirTest::RunToListing(const std::string& source, const std::string& switches) {
-  WriteFile("PROG.BAS", source);
   std::vector<std::string> args = {"PROG"};
   if (!switches.empty()) args.push_back(switches);
-  RunResult result = Run(args);
+  std::string listing;
+  RunResult result = RunText(source, args, &listing);
   EXPECT_EQ(0, result.exit_code) << result.console;
-  return ReadFile("PROG.MRV");
+  return listing;
 }
 
 std::string TempDirTest::ConvertBody(const std::string& source, const std::string& switches) {
@@ -121,8 +133,10 @@ std::string TempDirTest::ConvertBody(const std::string& source, const std::strin
   return at == std::string::npos ? listing : listing.substr(at + start.size());
 }
 
-void TempDirTest::CheckBodies(const std::vector<ListingCase>& cases) {
-  for (const ListingCase& c : cases) {
+void TempDirTest::CheckBodies(const std::vector<ListingCase>& cases, const char* file, int line) {
+  for (size_t row = 0; row < cases.size(); ++row) {
+    const ListingCase& c = cases[row];
+    ::testing::ScopedTrace trace(file, line, "row " + std::to_string(row + 1));
     EXPECT_EQ(c.body, ConvertBody(Lines(c.source), c.switches))
         << ::testing::PrintToString(c.source) << " " << c.switches;
   }

@@ -52,16 +52,22 @@ class TempDirTest : public ::testing::Test {
   RunResult Run(const std::vector<std::string>& args);
   /// The same on a state the test prepared.
   RunResult Run(RunState& run, const std::vector<std::string>& args);
+  /// Runs MORV in-process on `source` held in memory: no file is read or
+  /// written, and `listing` receives what the result file would hold.
+  RunResult RunText(const std::string& source, const std::vector<std::string>& args,
+                    std::string* listing);
   /// Runs the built binary, with no standard input; a run that takes longer
   /// than `seconds` is killed and reports exit code -1.
   RunResult RunBinary(const std::vector<std::string>& args,
                       BinaryConsole where = BinaryConsole::kPipe, unsigned seconds = 60);
 
-  /// Writes `source` as PROG.BAS, runs MORV with `switches` and returns the
-  /// body of PROG.MRV after its "Start:" line.
+  /// Runs MORV with `switches` on `source` as PROG.BAS, held in memory, and
+  /// returns the body of the listing after its "Start:" line.
   std::string ConvertBody(const std::string& source, const std::string& switches = "");
-  /// Checks the body of the listing of every case.
-  void CheckBodies(const std::vector<ListingCase>& cases);
+  /// Checks the body of the listing of every case; a failure names the
+  /// table's file and line and the row's number, counted from 1.
+  void CheckBodies(const std::vector<ListingCase>& cases, const char* file = __builtin_FILE(),
+                   int line = __builtin_LINE());
   /// The same, returning the header before the "Start:" line.
   std::string Header(const std::string& source, const std::string& switches = "");
 

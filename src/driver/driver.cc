@@ -102,6 +102,13 @@ void WriteHeader(RunState& run) {
   out.WriteLine("");
 }
 
+void OpenSourceFile(RunState& run, const std::string& path) {
+  if (run.TextSource != nullptr)
+    run.SourceFile.ServeText(*run.TextSource);
+  else
+    run.SourceFile.Open(path);
+}
+
 /// The listing text of the tokenised program that SourceFile holds.
 std::string DecodeSource(RunState& run) {
   std::string bytes;
@@ -116,10 +123,14 @@ std::string DecodeSource(RunState& run) {
   run.Console << "\n" << kBannerLine << kAuthorship << "\n\n";
 
   DeriveNames(run, word);
-  std::string source_path = ResolvePath(run.SourceName);
-  std::string result_path = ResolvePath(run.ResultName);
+  bool in_memory = run.TextSource != nullptr;
+  std::string source_path = in_memory ? run.SourceName : ResolvePath(run.SourceName);
+  std::string result_path = in_memory ? run.ResultName : ResolvePath(run.ResultName);
 
-  run.ProbeFile.Open(source_path);
+  if (in_memory)
+    run.ProbeFile.OpenText(*run.TextSource);
+  else
+    run.ProbeFile.Open(source_path);
   CheckIO(run);
   unsigned char first = run.ProbeFile.ReadByte();
   CheckIO(run);
@@ -128,7 +139,7 @@ std::string DecodeSource(RunState& run) {
     AbortRun(run, " File must be in ASCII format, using line numbers, with no empty lines.");
 
   run.ProbeFile.Close();
-  run.SourceFile.Open(source_path);
+  OpenSourceFile(run, source_path);
   CheckIO(run);
   // Both passes read the listing of a tokenised program, decoded once.
   std::string listing;
@@ -137,11 +148,14 @@ std::string DecodeSource(RunState& run) {
     run.SourceFile.ServeText(listing);
   }
   run.LineCounter = 0;
-  if (IsSameFile(run, result_path)) {
+  if (!in_memory && IsSameFile(run, result_path)) {
     run.LastError = kErrorAccessDenied;
     AbortRun(run, "Result file would replace the source: " + run.ResultName);
   }
-  run.ResultFile.Create(result_path);
+  if (in_memory)
+    run.ResultFile.CreateText(run.TextResult);
+  else
+    run.ResultFile.Create(result_path);
   CheckIO(run);
 
   run.TargetDialect = kNoDialect;
@@ -160,7 +174,7 @@ std::string DecodeSource(RunState& run) {
   RunFirstPass(run);
 
   run.SourceFile.Close();
-  run.SourceFile.Open(source_path);
+  OpenSourceFile(run, source_path);
   CheckIO(run);
   if (tokenised) run.SourceFile.ServeText(listing);
   run.LineCounter = 0;

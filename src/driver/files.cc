@@ -115,7 +115,12 @@ void ProbeFile::Open(const std::string& path) {
 
 unsigned char ProbeFile::ReadByte() {
   unsigned char byte = 0;
-  if (pending_.IsSet() || fd_ < 0) return byte;
+  if (pending_.IsSet()) return byte;
+  if (text_ != nullptr) {
+    if (text_->empty()) pending_.Set(kErrorDiskRead);
+    return text_->empty() ? byte : static_cast<unsigned char>((*text_)[0]);
+  }
+  if (fd_ < 0) return byte;
   ssize_t got;
   do {
     got = read(fd_, &byte, 1);
@@ -130,6 +135,7 @@ unsigned char ProbeFile::ReadByte() {
 void ProbeFile::Close() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
+  text_ = nullptr;
 }
 
 void SourceFile::Open(const std::string& path) {
@@ -246,6 +252,15 @@ void ResultFile::Create(const std::string& path) {
   used_ = 0;
 }
 
+void ResultFile::CreateText(std::string* text) {
+  if (pending_.IsSet()) return;
+  text_ = text;
+  text_->clear();
+  buffer_.clear();
+  buffer_.resize(kBufferSize);
+  used_ = 0;
+}
+
 void ResultFile::WriteLongLine(std::string_view first, std::string_view second) {
   Flush();
   if (first.size() + second.size() + 2 <= buffer_.size()) {
@@ -264,6 +279,10 @@ void ResultFile::Flush() {
 }
 
 void ResultFile::Write(const char* text, size_t size) {
+  if (text_ != nullptr && !pending_.IsSet()) {
+    text_->append(text, size);
+    return;
+  }
   size_t done = 0;
   while (done < size && fd_ >= 0 && !pending_.IsSet()) {
     ssize_t put = write(fd_, text + done, size - done);
@@ -277,10 +296,11 @@ void ResultFile::Write(const char* text, size_t size) {
 }
 
 void ResultFile::Close() {
-  if (fd_ < 0) return;
+  if (fd_ < 0 && text_ == nullptr) return;
   Flush();
-  close(fd_);
+  if (fd_ >= 0) close(fd_);
   fd_ = -1;
+  text_ = nullptr;
 }
 
 }  // namespace morv

@@ -37,6 +37,8 @@ class ProbeFile {
   explicit ProbeFile(PendingError& pending) : pending_(pending) {}
   ~ProbeFile() { Close(); }
   void Open(const std::string& path);
+  /// Reads `text` in place of a file, for a run that touches no file.
+  void OpenText(const std::string& text) { text_ = &text; }
   /// Reads one byte; an empty file is a read error (100).
   unsigned char ReadByte();
   void Close();
@@ -44,6 +46,7 @@ class ProbeFile {
  private:
   PendingError& pending_;
   int fd_ = -1;
+  const std::string* text_ = nullptr;
 };
 
 /// The source read as text, one line at a time, through a buffer.
@@ -94,9 +97,11 @@ class ResultFile {
   ~ResultFile() { Close(); }
   /// Creates the file, replacing an existing one.
   void Create(const std::string& path);
+  /// Writes to `text` in place of a file, for a run that touches no file.
+  void CreateText(std::string* text);
   /// Writes `first`, `second` and CR LF as one line.
   void WriteLine(std::string_view first, std::string_view second = {}) {
-    if (pending_.IsSet() || fd_ < 0) return;
+    if (pending_.IsSet() || (fd_ < 0 && text_ == nullptr)) return;
     size_t size = first.size() + second.size() + 2;
     if (size > buffer_.size() - used_) {
       WriteLongLine(first, second);
@@ -121,6 +126,7 @@ class ResultFile {
 
   PendingError& pending_;
   int fd_ = -1;
+  std::string* text_ = nullptr;
   std::vector<char> buffer_;
   size_t used_ = 0;
 };

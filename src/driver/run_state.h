@@ -43,7 +43,10 @@ struct RunState {
   /// IndentUnit repeated for the deepest indentation.
   std::string IndentText = std::string(8 * (kMaxBlockMarks + 1), ' ');
 
-  // Files.
+  // Files. A run on TextSource reads and writes no file: the result's
+  // bytes go to TextResult (tests).
+  const std::string* TextSource = nullptr;
+  std::string* TextResult = nullptr;
   std::string SourceName;
   std::string ResultName;
   uint16_t LastError = 0;

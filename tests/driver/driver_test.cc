@@ -230,6 +230,29 @@ TEST_F(DriverTest, ConsoleThatIsGoneCostsNothingOfTheListing) {
   EXPECT_EQ(source, ReadFile("PROG.BAS"));
 }
 
+TEST_F(DriverTest, RunOnATextInMemoryIsTheRunOnItsFile) {
+  const std::string sources[] = {
+      Lines({"10 REM X", "20 N$=\"A\": IF N$<>\"\" THEN 10 ELSE PRINT N$;"}),
+      "",
+      " 10 X=1\r\n",
+      // A tokenised program: 10 PRINT 1
+      std::string("\xff\x00\x00\x0a\x00\x91\x20\x12\x00\x00\x00", 11),
+  };
+  for (const std::string& source : sources) {
+    for (const char* switches : {"/P", "/BT"}) {
+      std::string listing;
+      RunResult in_memory = RunText(source, {"PROG", switches}, &listing);
+      WriteFile("PROG.BAS", source);
+      RunResult on_files = Run({"PROG", switches});
+      EXPECT_EQ(on_files.exit_code, in_memory.exit_code) << ::testing::PrintToString(source);
+      EXPECT_EQ(on_files.console, in_memory.console) << ::testing::PrintToString(source);
+      EXPECT_EQ(Exists("PROG.MRV") ? ReadFile("PROG.MRV") : "", listing)
+          << ::testing::PrintToString(source);
+      std::filesystem::remove("PROG.MRV");
+    }
+  }
+}
+
 TEST_F(DriverTest, NeverReplacesTheSource) {
   const std::string source = "10 A=1\r\n";
   WriteFile("prog.mrv", source);
