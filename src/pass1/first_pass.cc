@@ -45,7 +45,7 @@ class LineScan {
 
   void Scan() {
     while (at_ < text_.size()) {
-      if (count_ >= 3 && !run_.InDimList) {
+      if (count_ >= run_.AssignmentCount && !run_.InDimList) {
         SkipUnreadTokens();
         if (at_ == text_.size()) break;
       }
@@ -103,9 +103,10 @@ class LineScan {
       Move(1);
   }
 
-  /// From the third token of a statement on, outside a DIM list, nothing is
-  /// read of the moved text and no "=" can record a name: only jumps,
-  /// comments, strings, DIM and ":" still count. Skips the tokens before the
+  /// Once a statement has as many tokens as an assignment's "=" would be
+  /// (outside a DIM list), no "=", FOR or LSET can record or change anything
+  /// and nothing reads the moved text: only jumps, comments, strings, DIM and
+  /// ":" still count. Skips the tokens before the
   /// next of those, as Step would take them.
   void SkipUnreadTokens() {
     const char* p = text_.data() + at_;
