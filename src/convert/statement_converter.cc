@@ -1,6 +1,8 @@
 #include "convert/statement_converter.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "convert/keyword_translation.h"
@@ -216,6 +218,22 @@ void ConvertHex(RunState& run) {
 
 bool IsNumberChar(char c) { return c == '.' || IsDigit(c); }
 
+/// True when one of the first `n` characters of the source is "$". Names
+/// are short: one load tests eight of them at once.
+bool HasDollar(const LineCursor& cursor, size_t n) {
+  if (std::endian::native == std::endian::little && n <= 8 && cursor.SourceSize() >= 8) {
+    uint64_t word;
+    std::memcpy(&word, cursor.source, 8);
+    uint64_t x = word ^ 0x2424242424242424ull;
+    // The lowest byte that is "$" sets its top bit here; a byte above it may
+    // be set wrongly, but then the true one lies within the first `n` too.
+    uint64_t dollars = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+    uint64_t first_n = n == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
+    return (dollars & first_n) != 0;
+  }
+  return std::memchr(cursor.source, '$', n) != nullptr;
+}
+
 /// A name (whose run of name characters, where its digits begin, is
 /// `name_size` long), a number or another character, taken over as it stands
 /// but for the "$" of names in the C and Pascal forms.
@@ -226,7 +244,7 @@ void ConvertDefault(RunState& run, LineCursor& cursor, size_t name_size) {
   if (name_size > 0) {
     size_t n = name_size;
     while (n < cursor.SourceSize() && IsNameTailChar(cursor.source[n])) ++n;
-    if ((IsPascal(run) || IsC(run)) && std::memchr(cursor.source, '$', n) != nullptr) {
+    if ((IsPascal(run) || IsC(run)) && HasDollar(cursor, n)) {
       // Every "$" of the name becomes "_Str".
       for (; n > 0; --n) {
         if (*cursor.source == '$') {
@@ -323,9 +341,57 @@ void Act(RunState& run, const Test& test) {
   }
 }
 
-/// One token: the test of its keyword, if it has one and it applies, or else
-/// the default rule. The tokens of expressions are converted on the cursor
-/// alone; the other keywords store it, act on RunState and load it again.
+/// The test of a token's keyword, if it has one and it applies; false when
+/// the default rule takes the token. The tokens of expressions are converted
+/// on the cursor alone; the other keywords store it, act on RunState and load
+/// it again.
+bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenClass token, size_t before,
+                    size_t keyword_start) {
+  const Test& test = kTests[static_cast<size_t>(token.keyword)];
+  // The blanks are moved already: the keyword test proper is all that is left.
+  switch (test.action) {
+    case Action::kNone:
+      return false;
+    case Action::kOperator:
+    case Action::kRelational:
+    case Action::kEquals:
+    case Action::kMinus:
+      cursor.SkipKeyword(token.size);
+      CountKeyword(run, false);
+      // The first test of the order is the one that moved the blanks.
+      ConvertOperator(run, cursor, test,
+                      token.keyword == Keyword::kNotEqual ? before : keyword_start);
+      return true;
+    case Action::kStringLiteral:
+      ConvertStringLiterals(cursor, IsPascal(run));
+      return true;
+    case Action::kOpenParen:
+      cursor.MoveKeyword(token.size);
+      CountKeyword(run, false);
+      ConvertOpenParen(run, cursor, keyword_start);
+      return true;
+    case Action::kCloseParen:
+      cursor.MoveKeyword(token.size);
+      CountKeyword(run, false);
+      if (run.ParenLevel > 0) --run.ParenLevel;
+      return true;
+    case Action::kEnd:
+      // SYSTEM and END inside a block are names.
+      if (!run.BlockStack.empty()) return false;
+      break;
+    default:
+      break;
+  }
+  cursor.MoveKeyword(token.size);
+  CountKeyword(run, test.action == Action::kComment);
+  run.KeywordStart = keyword_start;
+  cursor.Store(run);
+  Act(run, test);
+  cursor = LineCursor::Load(run);
+  return true;
+}
+
+/// One token.
 void ConvertStep(RunState& run, LineCursor& cursor) {
   size_t before = cursor.WorkSize();
   cursor.MoveBlanks();
@@ -333,36 +399,7 @@ void ConvertStep(RunState& run, LineCursor& cursor) {
   TokenClass token;
   if (!cursor.SourceEmpty()) {
     token = ClassifyToken(cursor.SourceView());
-    const Test& test = kTests[static_cast<size_t>(token.keyword)];
-    // SYSTEM and END inside a block are names.
-    if (test.action != Action::kNone && !(test.action == Action::kEnd && !run.BlockStack.empty())) {
-      // The blanks are moved already: the keyword test proper is all that is left.
-      if (test.action >= Action::kOperator && test.action <= Action::kMinus) {
-        cursor.SkipKeyword(token.size);
-        CountKeyword(run, false);
-        // The first test of the order is the one that moved the blanks.
-        ConvertOperator(run, cursor, test,
-                        token.keyword == Keyword::kNotEqual ? before : keyword_start);
-        return;
-      }
-      if (test.action == Action::kStringLiteral) {
-        ConvertStringLiterals(cursor, IsPascal(run));
-        return;
-      }
-      cursor.MoveKeyword(token.size);
-      CountKeyword(run, test.action == Action::kComment);
-      if (test.action == Action::kOpenParen) {
-        ConvertOpenParen(run, cursor, keyword_start);
-      } else if (test.action == Action::kCloseParen) {
-        if (run.ParenLevel > 0) --run.ParenLevel;
-      } else {
-        run.KeywordStart = keyword_start;
-        cursor.Store(run);
-        Act(run, test);
-        cursor = LineCursor::Load(run);
-      }
-      return;
-    }
+    if (ConvertKeyword(run, cursor, token, before, keyword_start)) return;
   }
   ConvertDefault(run, cursor, token.size);
 }

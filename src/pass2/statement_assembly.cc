@@ -21,7 +21,7 @@ void ReplaceKeywordWithAffixes(RunState& run, std::string_view prefix, std::stri
   run.WorkLine.resize(run.KeywordStart);
   if (prefix.substr(0, 7) == "Write (") run.WriteLnPosition = run.KeywordStart + 6;
   AppendText(run, prefix);
-  run.LineSuffix.insert(0, suffix);
+  if (!suffix.empty()) run.LineSuffix.insert(0, suffix);
 }
 
 void AppendQuote(RunState& run, QuoteKind kind) {
