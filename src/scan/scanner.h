@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "driver/run_state.h"
@@ -97,7 +98,11 @@ struct LineCursor {
   }
   /// MoveChars for `count` characters, which SourceLine holds.
   void MoveChars(size_t count) {
-    CopyText(put, source, count);
+    // The room reserved lets a short move copy eight characters whole.
+    if (count <= 8 && SourceSize() >= 8)
+      std::memcpy(put, source, 8);
+    else
+      CopyText(put, source, count);
     put += count;
     source += count;
     if (put[-1] == '\r') --put;
