@@ -108,7 +108,7 @@ int64_t& Count(RunState& run) { return run.TokenCounts[static_cast<size_t>(run.P
 
 /// The operators: each replaced by its form in the selected dialect. The
 /// relational operators and "=" mark where a sign may follow.
-void ConvertOperator(RunState& run, LineCursor& cursor, const Test& test, size_t keyword_start) {
+void ConvertOperator(RunState& run, LineCursor& cursor, const Test& test, char* keyword_start) {
   const char* text = test.text;
   switch (test.action) {
     case Action::kRelational:
@@ -131,7 +131,7 @@ void ConvertOperator(RunState& run, LineCursor& cursor, const Test& test, size_t
   cursor.ReplaceKeyword(keyword_start, text);
 }
 
-void ConvertOpenParen(RunState& run, LineCursor& cursor, size_t keyword_start) {
+void ConvertOpenParen(RunState& run, LineCursor& cursor, char* keyword_start) {
   --Count(run);
   // Past the deepest level a parenthesis opens none; its own count is taken back.
   if (run.ParenLevel < kParenLevels - 1) {
@@ -345,8 +345,8 @@ void Act(RunState& run, const Test& test) {
 /// the default rule takes the token. The tokens of expressions are converted
 /// on the cursor alone; the other keywords store it, act on RunState and load
 /// it again.
-bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenClass token, size_t before,
-                    size_t keyword_start) {
+bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenClass token, char* before,
+                    char* keyword_start) {
   const Test& test = kTests[static_cast<size_t>(token.keyword)];
   // The blanks are moved already: the keyword test proper is all that is left.
   switch (test.action) {
@@ -384,7 +384,7 @@ bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenClass token, size_t 
   }
   cursor.MoveKeyword(token.size);
   CountKeyword(run, test.action == Action::kComment);
-  run.KeywordStart = keyword_start;
+  run.KeywordStart = static_cast<size_t>(keyword_start - cursor.work);
   cursor.Store(run);
   Act(run, test);
   cursor = LineCursor::Load(run);
@@ -393,9 +393,9 @@ bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenClass token, size_t 
 
 /// One token.
 void ConvertStep(RunState& run, LineCursor& cursor) {
-  size_t before = cursor.WorkSize();
+  char* before = cursor.put;
   cursor.MoveBlanks();
-  size_t keyword_start = cursor.WorkSize();
+  char* keyword_start = cursor.put;
   TokenClass token;
   if (!cursor.SourceEmpty()) {
     token = ClassifyToken(cursor.SourceView());

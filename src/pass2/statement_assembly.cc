@@ -9,12 +9,9 @@
 namespace morv {
 
 void ReplaceKeyword(RunState& run, std::string_view text) {
-  TextBuffer& work = run.WorkLine;
-  work.resize(run.KeywordStart);
-  while (!work.empty() && work.back() == ' ') work.pop_back();
-  AppendText(run, text);
-  ScanLine& source = run.SourceLine;
-  while (!source.empty() && source.front() == ' ') source.RemoveFront(1);
+  LineCursor cursor = LineCursor::Load(run, text.size());
+  cursor.ReplaceKeyword(cursor.work + run.KeywordStart, text);
+  cursor.Store(run);
 }
 
 void ReplaceKeywordWithAffixes(RunState& run, std::string_view prefix, std::string_view suffix) {

@@ -130,8 +130,8 @@ struct LineCursor {
     source += Run(IsSpaceOrTab);
   }
   /// ReplaceKeyword with the keyword starting at `keyword_start`.
-  void ReplaceKeyword(size_t keyword_start, std::string_view text) {
-    put = work + keyword_start;
+  void ReplaceKeyword(char* keyword_start, std::string_view text) {
+    put = keyword_start;
     while (put != work && put[-1] == ' ') --put;
     Append(text);
     while (source != source_end && *source == ' ') ++source;
