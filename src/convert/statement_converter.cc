@@ -159,20 +159,23 @@ void ConvertComment(RunState& run) {
   if (!text.empty() && text.back() == '\r') text.pop_back();
   TrimBlanks(text);
   if (IsBlank(text)) return;
+  std::string_view open = "REM  ", close;
   switch (run.TargetDialect) {
     case kBasicDialect:
-      AppendText(run, "' " + text);
+      open = "' ";
       break;
     case kPascalDialect:
-      AppendText(run, "{ " + text + " }");
+      open = "{ ";
+      close = " }";
       break;
     case kCDialect:
-      AppendText(run, "/* " + text + " */");
-      break;
-    default:
-      AppendText(run, "REM  " + text);
+      open = "/* ";
+      close = " */";
       break;
   }
+  AppendText(run, open);
+  AppendText(run, text);
+  AppendText(run, close);
 }
 
 void ConvertStringLiterals(LineCursor& cursor, bool pascal) {
