@@ -180,27 +180,22 @@ void ConvertComment(RunState& run) {
 
 void ConvertStringLiterals(LineCursor& cursor, bool pascal) {
   while (!cursor.SourceEmpty() && *cursor.source == '"') {
-    if (pascal) {
-      cursor.Append("'");
-      ++cursor.source;
-    } else {
+    if (pascal)
+      AppendQuote(cursor, kStringDelimiter);
+    else
       cursor.MoveChars(1);
-    }
     while (!cursor.SourceEmpty() && *cursor.source != '"') {
       if (pascal && *cursor.source == '\'') {
-        cursor.Append("''");
-        ++cursor.source;
+        AppendQuote(cursor, kDoubledApostrophe);
         continue;
       }
       cursor.MoveChars(cursor.Run([pascal](char d) { return d != '"' && !(pascal && d == '\''); }));
     }
     // A literal left open at the end of the line is closed in the Pascal form.
-    if (pascal) {
-      cursor.Append("'");
-      if (!cursor.SourceEmpty()) ++cursor.source;
-    } else if (!cursor.SourceEmpty()) {
+    if (pascal)
+      AppendQuote(cursor, kStringDelimiter);
+    else if (!cursor.SourceEmpty())
       cursor.MoveChars(1);
-    }
   }
 }
 

@@ -21,11 +21,6 @@ void ReplaceKeywordWithAffixes(RunState& run, std::string_view prefix, std::stri
   if (!suffix.empty()) run.LineSuffix.insert(0, suffix);
 }
 
-void AppendQuote(RunState& run, QuoteKind kind) {
-  AppendText(run, kind == kStringDelimiter ? "'" : "''");
-  if (!run.SourceLine.empty()) run.SourceLine.RemoveFront(1);
-}
-
 void FlushStatement(RunState& run) {
   TextBuffer& work = run.WorkLine;
   if (!work.empty() && work.back() == '\r') work.pop_back();
