@@ -207,8 +207,10 @@ bool IsHexDigit(char c) {
 void ConvertHex(RunState& run) {
   if (IsC(run)) {
     ReplaceKeywordWithAffixes(run, "0x", "");
-    while (!run.SourceLine.empty() && IsHexDigit(run.SourceLine.front())) MoveChar(run);
-    AppendText(run, "h");
+    LineCursor cursor = LineCursor::Load(run, 1);
+    while (!cursor.SourceEmpty() && IsHexDigit(*cursor.source)) cursor.MoveChars(1);
+    cursor.Append("h");
+    cursor.Store(run);
   } else if (IsPascal(run)) {
     ReplaceKeywordWithAffixes(run, "$", "");
   }
