@@ -15,18 +15,19 @@ namespace {
 /// A line number, or a comma-separated list of them, at the front of
 /// SourceLine: each becomes its label.
 void CollectLineNumbers(RunState& run) {
-  ScanLine& source = run.SourceLine;
+  LineCursor cursor = LineCursor::Load(run);
+  auto front_is = [&cursor](char c) { return !cursor.SourceEmpty() && *cursor.source == c; };
   do {
-    while (!source.empty() && (source.front() == ' ' || source.front() == ',')) MoveChar(run);
-    std::string_view rest = source.view();
-    size_t digits = RunLength(rest, 0, IsDigit);
+    while (front_is(' ') || front_is(',')) cursor.MoveChars(1);
+    size_t digits = cursor.Run(IsDigit);
     if (digits > 0) {
-      AppendText(run, "L");
-      AppendText(run, rest.substr(0, digits));
-      source.RemoveFront(digits);
+      cursor.Append("L");
+      cursor.Append(std::string_view(cursor.source, digits));
+      cursor.source += digits;
     }
-    while (!source.empty() && source.front() == ' ') MoveChar(run);
-  } while (!source.empty() && source.front() == ',');
+    while (front_is(' ')) cursor.MoveChars(1);
+  } while (front_is(','));
+  cursor.Store(run);
 }
 
 /// After ELSE or THEN: a line number becomes a jump to its label.

@@ -1,6 +1,8 @@
 #include "convert/statement_converter.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "convert/keyword_translation.h"
@@ -104,23 +106,32 @@ constexpr auto kTests = MakeTests();
 
 int64_t& Count(RunState& run) { return run.TokenCounts[static_cast<size_t>(run.ParenLevel)]; }
 
-void ConvertOperator(RunState& run, const Test& test) {
-  ReplaceKeyword(run, IsC(run) && test.c_text != nullptr ? test.c_text : test.text);
+/// The operators: each replaced by its form in the selected dialect. The
+/// relational operators and "=" mark where a sign may follow.
+void ConvertOperator(RunState& run, LineCursor& cursor, const Test& test, char* keyword_start) {
+  const char* text = test.text;
+  switch (test.action) {
+    case Action::kRelational:
+      run.OperatorMark = Count(run);
+      if (IsC(run) && test.c_text != nullptr) text = test.c_text;
+      break;
+    case Action::kEquals:
+      run.OperatorMark = Count(run);
+      if (Count(run) == run.AssignmentCount)
+        text = IsPascal(run) ? " := " : " = ";
+      else
+        text = IsC(run) ? " == " : " = ";
+      break;
+    case Action::kMinus:
+      text = Count(run) - 1 == run.OperatorMark ? " -" : " - ";
+      break;
+    default:
+      break;
+  }
+  cursor.ReplaceKeyword(keyword_start, text);
 }
 
-void ConvertEquals(RunState& run) {
-  run.OperatorMark = Count(run);
-  if (Count(run) == run.AssignmentCount)
-    ReplaceKeyword(run, IsPascal(run) ? " := " : " = ");
-  else
-    ReplaceKeyword(run, IsC(run) ? " == " : " = ");
-}
-
-void ConvertMinus(RunState& run) {
-  ReplaceKeyword(run, Count(run) - 1 == run.OperatorMark ? " -" : " - ");
-}
-
-void ConvertOpenParen(RunState& run) {
+void ConvertOpenParen(RunState& run, LineCursor& cursor, char* keyword_start) {
   --Count(run);
   // Past the deepest level a parenthesis opens none; its own count is taken back.
   if (run.ParenLevel < kParenLevels - 1) {
@@ -128,9 +139,9 @@ void ConvertOpenParen(RunState& run) {
     run.TokenCounts[static_cast<size_t>(run.ParenLevel)] =
         run.TokenCounts[static_cast<size_t>(run.ParenLevel - 1)] + 1;
   }
-  const TextBuffer& work = run.WorkLine;
-  char before = work.size() >= 2 ? work[work.size() - 2] : '\0';
-  if (work.size() < 2 || (before != ' ' && before != '(')) ReplaceKeyword(run, " (");
+  size_t size = cursor.WorkSize();
+  char before = size >= 2 ? cursor.work[size - 2] : '\0';
+  if (size < 2 || (before != ' ' && before != '(')) cursor.ReplaceKeyword(keyword_start, " (");
 }
 
 void ConvertComment(RunState& run) {
@@ -148,43 +159,43 @@ void ConvertComment(RunState& run) {
   if (!text.empty() && text.back() == '\r') text.pop_back();
   TrimBlanks(text);
   if (IsBlank(text)) return;
+  std::string_view open = "REM  ", close;
   switch (run.TargetDialect) {
     case kBasicDialect:
-      AppendText(run, "' " + text);
+      open = "' ";
       break;
     case kPascalDialect:
-      AppendText(run, "{ " + text + " }");
+      open = "{ ";
+      close = " }";
       break;
     case kCDialect:
-      AppendText(run, "/* " + text + " */");
-      break;
-    default:
-      AppendText(run, "REM  " + text);
+      open = "/* ";
+      close = " */";
       break;
   }
+  AppendText(run, open);
+  AppendText(run, text);
+  AppendText(run, close);
 }
 
-void ConvertStringLiterals(RunState& run) {
-  ScanLine& source = run.SourceLine;
-  bool pascal = IsPascal(run);
-  while (!source.empty() && source.front() == '"') {
+void ConvertStringLiterals(LineCursor& cursor, bool pascal) {
+  while (!cursor.SourceEmpty() && *cursor.source == '"') {
     if (pascal)
-      AppendQuote(run, kStringDelimiter);
+      AppendQuote(cursor, kStringDelimiter);
     else
-      MoveChar(run);
-    while (!source.empty() && source.front() != '"') {
-      if (pascal && source.front() == '\'') {
-        AppendQuote(run, kDoubledApostrophe);
+      cursor.MoveChars(1);
+    while (!cursor.SourceEmpty() && *cursor.source != '"') {
+      if (pascal && *cursor.source == '\'') {
+        AppendQuote(cursor, kDoubledApostrophe);
         continue;
       }
-      MoveChars(run, RunLength(source.view(), 0,
-                               [pascal](char d) { return d != '"' && !(pascal && d == '\''); }));
+      cursor.MoveChars(cursor.Run([pascal](char d) { return d != '"' && !(pascal && d == '\''); }));
     }
     // A literal left open at the end of the line is closed in the Pascal form.
     if (pascal)
-      AppendQuote(run, kStringDelimiter);
-    else if (!source.empty())
-      MoveChar(run);
+      AppendQuote(cursor, kStringDelimiter);
+    else if (!cursor.SourceEmpty())
+      cursor.MoveChars(1);
   }
 }
 
@@ -196,8 +207,10 @@ bool IsHexDigit(char c) {
 void ConvertHex(RunState& run) {
   if (IsC(run)) {
     ReplaceKeywordWithAffixes(run, "0x", "");
-    while (!run.SourceLine.empty() && IsHexDigit(run.SourceLine.front())) MoveChar(run);
-    AppendText(run, "h");
+    LineCursor cursor = LineCursor::Load(run, 1);
+    while (!cursor.SourceEmpty() && IsHexDigit(*cursor.source)) cursor.MoveChars(1);
+    cursor.Append("h");
+    cursor.Store(run);
   } else if (IsPascal(run)) {
     ReplaceKeywordWithAffixes(run, "$", "");
   }
@@ -205,68 +218,66 @@ void ConvertHex(RunState& run) {
 
 bool IsNumberChar(char c) { return c == '.' || IsDigit(c); }
 
+/// True when one of the first `n` characters of the source is "$". Names
+/// are short: one load tests eight of them at once.
+bool HasDollar(const LineCursor& cursor, size_t n) {
+  if (std::endian::native == std::endian::little && n <= 8 && cursor.SourceSize() >= 8) {
+    uint64_t word;
+    std::memcpy(&word, cursor.source, 8);
+    uint64_t x = word ^ 0x2424242424242424ull;
+    // The lowest byte that is "$" sets its top bit here; a byte above it may
+    // be set wrongly, but then the true one lies within the first `n` too.
+    uint64_t dollars = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+    uint64_t first_n = n == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
+    return (dollars & first_n) != 0;
+  }
+  return std::memchr(cursor.source, '$', n) != nullptr;
+}
+
 /// A name (whose run of name characters, where its digits begin, is
 /// `name_size` long), a number or another character, taken over as it stands
 /// but for the "$" of names in the C and Pascal forms.
-void ConvertDefault(RunState& run, size_t name_size) {
+void ConvertDefault(RunState& run, LineCursor& cursor, size_t name_size) {
   ++Count(run);
-  ScanLine& source = run.SourceLine;
-  if (source.empty()) return;
-  char c = source.front();
+  if (cursor.SourceEmpty()) return;
+  char c = *cursor.source;
   if (name_size > 0) {
-    size_t n = name_size + RunLength(source.view(), name_size, IsNameTailChar);
-    if ((IsPascal(run) || IsC(run)) && std::memchr(source.view().data(), '$', n) != nullptr) {
+    size_t n = name_size;
+    while (n < cursor.SourceSize() && IsNameTailChar(cursor.source[n])) ++n;
+    if ((IsPascal(run) || IsC(run)) && HasDollar(cursor, n)) {
       // Every "$" of the name becomes "_Str".
-      while (n > 0) {
-        size_t plain = RunLength(source.view().substr(0, n), 0, [](char d) { return d != '$'; });
-        if (plain > 0) MoveChars(run, plain);
-        n -= plain;
-        if (n == 0) break;
-        source.RemoveFront(1);
-        AppendText(run, "_Str");
-        --n;
+      for (; n > 0; --n) {
+        if (*cursor.source == '$') {
+          cursor.Append("_Str");
+          ++cursor.source;
+        } else {
+          cursor.MoveChars(1);
+        }
       }
     } else {
-      MoveChars(run, n);
+      cursor.MoveChars(n);
     }
   } else if (IsNumberChar(c)) {
-    std::string_view rest = source.view();
+    std::string_view rest = cursor.SourceView();
     size_t n = RunLength(rest, 0, IsNumberChar);
     if (n < rest.size() && UpperChar(rest[n]) == 'E') ++n;
     if (n < rest.size() && (rest[n] == '+' || rest[n] == '-')) ++n;
     n += RunLength(rest, n, IsDigit);
-    MoveChars(run, n);
+    cursor.MoveChars(n);
   } else {
-    MoveChar(run);
-    size_t spaces = RunLength(source.view(), 0, [](char d) { return d == ' '; });
-    if (spaces > 0) MoveChars(run, spaces);
+    cursor.MoveChars(1);
+    size_t spaces = cursor.Run([](char d) { return d == ' '; });
+    if (spaces > 0) cursor.MoveChars(spaces);
   }
 }
 
+/// The keywords whose actions touch more than the token: they work on
+/// RunState, with the cursor stored.
 void Act(RunState& run, const Test& test) {
   switch (test.action) {
-    case Action::kRelational:
-      run.OperatorMark = Count(run);
-      ConvertOperator(run, test);
-      break;
-    case Action::kOperator:
-      ConvertOperator(run, test);
-      break;
-    case Action::kEquals:
-      ConvertEquals(run);
-      break;
-    case Action::kMinus:
-      ConvertMinus(run);
-      break;
     case Action::kSeparator:
       run.WorkLine.resize(run.KeywordStart);
       FlushStatement(run);
-      break;
-    case Action::kOpenParen:
-      ConvertOpenParen(run);
-      break;
-    case Action::kCloseParen:
-      if (run.ParenLevel > 0) --run.ParenLevel;
       break;
     case Action::kLet:
       ++run.AssignmentCount;
@@ -285,9 +296,6 @@ void Act(RunState& run, const Test& test) {
       break;
     case Action::kComment:
       ConvertComment(run);
-      break;
-    case Action::kStringLiteral:
-      ConvertStringLiterals(run);
       break;
     case Action::kHex:
       ConvertHex(run);
@@ -328,39 +336,76 @@ void Act(RunState& run, const Test& test) {
     case Action::kWend:
       TranslateBlockEnd(run, 'W', "WEND");
       break;
-    case Action::kNone:
+    default:
       break;
   }
 }
 
-/// One token: the test of its keyword, if it has one and it applies, or else
-/// the default rule.
-void ConvertStep(RunState& run) {
-  size_t before = run.WorkLine.size();
-  MoveBlanks(run);
-  run.KeywordStart = run.WorkLine.size();
-  TokenClass token;
-  if (!run.SourceLine.empty()) {
-    token = ClassifyToken(run.SourceLine.view());
-    const Test& test = kTests[static_cast<size_t>(token.keyword)];
-    // SYSTEM and END inside a block are names.
-    if (test.action != Action::kNone && !(test.action == Action::kEnd && !run.BlockStack.empty())) {
-      // The blanks are moved already: the keyword test proper is all that is left.
-      if (test.action >= Action::kOperator && test.action <= Action::kMinus)
-        SkipKeyword(run, token.size);
-      else if (test.action != Action::kStringLiteral)
-        TakeKeyword(run, token.size, test.action == Action::kComment);
+/// The test of a token's keyword, if it has one and it applies; false when
+/// the default rule takes the token. The tokens of expressions are converted
+/// on the cursor alone; the other keywords store it, act on RunState and load
+/// it again.
+bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenClass token, char* before,
+                    char* keyword_start) {
+  const Test& test = kTests[static_cast<size_t>(token.keyword)];
+  // The blanks are moved already: the keyword test proper is all that is left.
+  switch (test.action) {
+    case Action::kNone:
+      return false;
+    case Action::kOperator:
+    case Action::kRelational:
+    case Action::kEquals:
+    case Action::kMinus:
+      cursor.SkipKeyword(token.size);
+      CountKeyword(run, false);
       // The first test of the order is the one that moved the blanks.
-      if (token.keyword == Keyword::kNotEqual) run.KeywordStart = before;
-      Act(run, test);
-      return;
-    }
+      ConvertOperator(run, cursor, test,
+                      token.keyword == Keyword::kNotEqual ? before : keyword_start);
+      return true;
+    case Action::kStringLiteral:
+      ConvertStringLiterals(cursor, IsPascal(run));
+      return true;
+    case Action::kOpenParen:
+      cursor.MoveKeyword(token.size);
+      CountKeyword(run, false);
+      ConvertOpenParen(run, cursor, keyword_start);
+      return true;
+    case Action::kCloseParen:
+      cursor.MoveKeyword(token.size);
+      CountKeyword(run, false);
+      if (run.ParenLevel > 0) --run.ParenLevel;
+      return true;
+    case Action::kEnd:
+      // SYSTEM and END inside a block are names.
+      if (!run.BlockStack.empty()) return false;
+      break;
+    default:
+      break;
   }
-  ConvertDefault(run, token.size);
+  cursor.MoveKeyword(token.size);
+  CountKeyword(run, test.action == Action::kComment);
+  run.KeywordStart = static_cast<size_t>(keyword_start - cursor.work);
+  cursor.Store(run);
+  Act(run, test);
+  cursor = LineCursor::Load(run);
+  return true;
 }
 
-bool LineDone(const ScanLine& source) {
-  return source.empty() || (source.size() == 1 && source.front() == '\r');
+/// One token.
+void ConvertStep(RunState& run, LineCursor& cursor) {
+  char* before = cursor.put;
+  cursor.MoveBlanks();
+  char* keyword_start = cursor.put;
+  TokenClass token;
+  if (!cursor.SourceEmpty()) {
+    token = ClassifyToken(cursor.SourceView());
+    if (ConvertKeyword(run, cursor, token, before, keyword_start)) return;
+  }
+  ConvertDefault(run, cursor, token.size);
+}
+
+bool LineDone(const LineCursor& cursor) {
+  return cursor.SourceEmpty() || (cursor.SourceSize() == 1 && *cursor.source == '\r');
 }
 
 }  // namespace
@@ -370,7 +415,9 @@ void ConvertLine(RunState& run) {
   run.AssignmentCount = 2;
   run.OperatorMark = 0;
   run.ParenLevel = 0;
-  while (!LineDone(run.SourceLine)) ConvertStep(run);
+  LineCursor cursor = LineCursor::Load(run);
+  while (!LineDone(cursor)) ConvertStep(run, cursor);
+  cursor.Store(run);
   if (!IsBlank(run.WorkLine)) FlushStatement(run);
 }
 

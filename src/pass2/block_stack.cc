@@ -7,8 +7,6 @@
 
 namespace morv {
 
-char TopMark(const RunState& run) { return run.BlockStack.empty() ? '\0' : run.BlockStack.back(); }
-
 void PushMark(RunState& run, char mark) {
   if (run.BlockStack.size() < kMaxBlockMarks) run.BlockStack.push_back(mark);
 }
@@ -19,11 +17,7 @@ void SetIndentUnit(RunState& run, std::string_view unit) {
   for (size_t i = 0; i <= kMaxBlockMarks; ++i) run.IndentText += unit;
 }
 
-std::string_view Indentation(const RunState& run, size_t count) {
-  return std::string_view(run.IndentText).substr(0, count * run.IndentUnit.size());
-}
-
-void OpenPendingBlock(RunState& run) {
+void OpenIfBlock(RunState& run) {
   if (TopMark(run) == '_') {
     AppendText(run, ThenText(run));
     run.BlockStack.back() = 'i';
@@ -39,7 +33,7 @@ void OpenPendingBlock(RunState& run) {
   }
 }
 
-void CloseLineBlocks(RunState& run) {
+void CloseIfBlocks(RunState& run) {
   while (TopMark(run) == 'I') {
     run.BlockStack.pop_back();
     const char* close = nullptr;

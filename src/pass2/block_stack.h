@@ -5,12 +5,14 @@
 
 #include <string_view>
 
+#include "driver/run_state.h"
+
 namespace morv {
 
-struct RunState;
-
 /// The innermost mark, or NUL when no block is open.
-char TopMark(const RunState& run);
+inline char TopMark(const RunState& run) {
+  return run.BlockStack.empty() ? '\0' : run.BlockStack.back();
+}
 
 /// Pushes a mark; a mark pushed onto a full stack is lost.
 void PushMark(RunState& run, char mark);
@@ -20,13 +22,25 @@ void SetIndentUnit(RunState& run, std::string_view unit);
 
 /// IndentUnit repeated `count` times; `count` is at most one more than the
 /// marks BlockStack holds.
-std::string_view Indentation(const RunState& run, size_t count);
+inline std::string_view Indentation(const RunState& run, size_t count) {
+  return std::string_view(run.IndentText).substr(0, count * run.IndentUnit.size());
+}
+
+/// OpenPendingBlock and CloseLineBlocks once their top mark is found.
+void OpenIfBlock(RunState& run);
+void CloseIfBlocks(RunState& run);
 
 /// Before a statement is written: completes an IF whose THEN was never met
-/// and opens the block of one whose THEN was.
-void OpenPendingBlock(RunState& run);
+/// and opens the block of one whose THEN was. Most statements have none, so
+/// the test of the top mark is inline.
+inline void OpenPendingBlock(RunState& run) {
+  char top = TopMark(run);
+  if (top == '_' || top == 'i') OpenIfBlock(run);
+}
 
 /// At the end of a source line: closes the IF blocks on top of the stack.
-void CloseLineBlocks(RunState& run);
+inline void CloseLineBlocks(RunState& run) {
+  if (TopMark(run) == 'I') CloseIfBlocks(run);
+}
 
 }  // namespace morv

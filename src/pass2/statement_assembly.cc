@@ -9,24 +9,16 @@
 namespace morv {
 
 void ReplaceKeyword(RunState& run, std::string_view text) {
-  TextBuffer& work = run.WorkLine;
-  work.resize(run.KeywordStart);
-  while (!work.empty() && work.back() == ' ') work.pop_back();
-  AppendText(run, text);
-  ScanLine& source = run.SourceLine;
-  while (!source.empty() && source.front() == ' ') source.RemoveFront(1);
+  LineCursor cursor = LineCursor::Load(run, text.size());
+  cursor.ReplaceKeyword(cursor.work + run.KeywordStart, text);
+  cursor.Store(run);
 }
 
 void ReplaceKeywordWithAffixes(RunState& run, std::string_view prefix, std::string_view suffix) {
   run.WorkLine.resize(run.KeywordStart);
   if (prefix.substr(0, 7) == "Write (") run.WriteLnPosition = run.KeywordStart + 6;
   AppendText(run, prefix);
-  run.LineSuffix.insert(0, suffix);
-}
-
-void AppendQuote(RunState& run, QuoteKind kind) {
-  AppendText(run, kind == kStringDelimiter ? "'" : "''");
-  if (!run.SourceLine.empty()) run.SourceLine.RemoveFront(1);
+  if (!suffix.empty()) run.LineSuffix.insert(0, suffix);
 }
 
 void FlushStatement(RunState& run) {

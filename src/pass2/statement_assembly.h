@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-namespace morv {
+#include "scan/scanner.h"
 
-struct RunState;
+namespace morv {
 
 /// Values of AppendQuote's kind.
 enum QuoteKind { kStringDelimiter = 1, kDoubledApostrophe = 2 };
@@ -19,8 +19,12 @@ void ReplaceKeyword(RunState& run, std::string_view text);
 void ReplaceKeywordWithAffixes(RunState& run, std::string_view prefix, std::string_view suffix);
 
 /// Appends the Pascal form of the first character of SourceLine (a double
-/// quote or an apostrophe of a string literal) and deletes that character.
-void AppendQuote(RunState& run, QuoteKind kind);
+/// quote or an apostrophe of a string literal) and deletes that character,
+/// on the converter's cursor.
+inline void AppendQuote(LineCursor& cursor, QuoteKind kind) {
+  cursor.Append(kind == kStringDelimiter ? "'" : "''");
+  if (!cursor.SourceEmpty()) ++cursor.source;
+}
 
 /// Writes WorkLine and LineSuffix as one line of the result file, keeping the
 /// comment-run and Write/WriteLn rules, and starts the next statement.

@@ -119,6 +119,20 @@ inline constexpr WordKeyword kWords[] = {
     {"DIM", Keyword::kDim},
 };
 
+/// For each first letter (by its low five bits), the lengths of the keywords
+/// that begin with it, one bit each: most names are no keyword, and these
+/// need no lookup. Other name characters share the bits of a letter, which
+/// costs them a lookup at worst.
+constexpr std::array<uint8_t, 32> MakeWordLengths() {
+  std::array<uint8_t, 32> lengths{};
+  for (const WordKeyword& word : kWords)
+    lengths[static_cast<size_t>(word.text[0] & 0x1F)] |=
+        static_cast<uint8_t>(1u << word.text.size());
+  return lengths;
+}
+
+inline constexpr std::array<uint8_t, 32> kWordLengths = MakeWordLengths();
+
 struct WordTable {
   uint64_t multiplier = 0;
   std::array<WordEntry, size_t{1} << kWordSlotBits> slots{};
@@ -152,7 +166,8 @@ inline TokenClass ClassifyToken(std::string_view text) {
   char c = text[0];
   if (IsNameChar(c)) {
     uint32_t size = static_cast<uint32_t>(RunLength(text, 0, IsNameChar));
-    if (size <= detail::kLongestWord) {
+    if (size <= detail::kLongestWord &&
+        ((detail::kWordLengths[static_cast<size_t>(c & 0x1F)] >> size) & 1) != 0) {
       uint64_t key = detail::WordKeyAt(text, size);
       const detail::WordEntry& entry =
           detail::kWordTable.slots[detail::WordSlot(key, detail::kWordTable.multiplier)];

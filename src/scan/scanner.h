@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "driver/run_state.h"
@@ -56,6 +57,93 @@ size_t RunLength(std::string_view source, size_t from, Predicate is) {
 /// Appends `text` to WorkLine.
 inline void AppendText(RunState& run, std::string_view text) { run.WorkLine.append(text); }
 
+/// The front of SourceLine and the end of WorkLine, held apart from RunState
+/// while a line is taken apart: a character stored into WorkLine then cannot
+/// make the compiler reload either of them. `Load` reserves room for
+/// everything the converter may write for what is left of the line, so no
+/// single move checks for room; `Store` hands both back.
+struct LineCursor {
+  /// Each source character becomes at most four ("=" as " := ", "$" as
+  /// "_Str"), and a few texts are added without taking any (the quote that
+  /// closes an open literal).
+  static constexpr size_t kRoomPerChar = 4;
+  static constexpr size_t kSpareRoom = 64;
+
+  const char* source;
+  const char* source_end;
+  char* work;
+  char* put;
+
+  /// With room for `extra` more characters besides.
+  static LineCursor Load(RunState& run, size_t extra = 0) {
+    std::string_view rest = run.SourceLine.view();
+    TextBuffer& work = run.WorkLine;
+    size_t size = work.size();
+    work.reserve(size + kRoomPerChar * rest.size() + extra + kSpareRoom);
+    return {rest.data(), rest.data() + rest.size(), work.data(), work.data() + size};
+  }
+  void Store(RunState& run) const {
+    run.SourceLine.RemoveFront(static_cast<size_t>(source - run.SourceLine.view().data()));
+    run.WorkLine.set_size(WorkSize());
+  }
+
+  bool SourceEmpty() const { return source == source_end; }
+  size_t SourceSize() const { return static_cast<size_t>(source_end - source); }
+  std::string_view SourceView() const { return std::string_view(source, SourceSize()); }
+  size_t WorkSize() const { return static_cast<size_t>(put - work); }
+
+  void Append(std::string_view text) {
+    CopyText(put, text.data(), text.size());
+    put += text.size();
+  }
+  /// MoveChars for `count` characters, which SourceLine holds.
+  void MoveChars(size_t count) {
+    // The room reserved lets a short move copy eight characters whole.
+    if (count <= 8 && SourceSize() >= 8)
+      std::memcpy(put, source, 8);
+    else
+      CopyText(put, source, count);
+    put += count;
+    source += count;
+    if (put[-1] == '\r') --put;
+  }
+  /// How many characters from the front satisfy `is`.
+  template <typename Predicate>
+  size_t Run(Predicate is) const {
+    const char* p = source;
+    while (p != source_end && is(*p)) ++p;
+    return static_cast<size_t>(p - source);
+  }
+  void MoveBlanks() {
+    while (source != source_end && IsBlankChar(*source)) *put++ = *source++;
+  }
+  /// A matched keyword of `size` characters and the spaces and tabs after it.
+  void MoveKeyword(size_t size) {
+    MoveChars(size);
+    size_t blanks = Run(IsSpaceOrTab);
+    if (blanks > 0) MoveChars(blanks);
+  }
+  /// The same for a keyword that is replaced at once, which would be cut
+  /// back out of WorkLine anyway: it is dropped from SourceLine instead.
+  void SkipKeyword(size_t size) {
+    source += size;
+    source += Run(IsSpaceOrTab);
+  }
+  /// ReplaceKeyword with the keyword starting at `keyword_start`.
+  void ReplaceKeyword(char* keyword_start, std::string_view text) {
+    put = keyword_start;
+    while (put != work && put[-1] == ' ') --put;
+    Append(text);
+    while (source != source_end && *source == ' ') ++source;
+  }
+};
+
+/// The token count and the end of a comment run, for a matched keyword.
+inline void CountKeyword(RunState& run, bool comment) {
+  if (run.CommentRun != 0 && !comment) run.CodeAfterComment = true;
+  ++run.TokenCounts[static_cast<size_t>(run.ParenLevel)];
+}
+
 /// Ends the run: MoveChars found SourceLine empty.
 [[noreturn]] void AbortOnEmptySource(RunState& run);
 
@@ -63,43 +151,27 @@ inline void AppendText(RunState& run, std::string_view text) { run.WorkLine.appe
 /// end-of-line marker vanishes when it is moved. Ends the run when SourceLine
 /// is empty.
 inline void MoveChars(RunState& run, size_t count) {
-  ScanLine& source = run.SourceLine;
-  if (source.empty()) AbortOnEmptySource(run);
-  size_t n = count < source.size() ? count : source.size();
-  run.WorkLine.append(source.view().data(), n);
-  source.RemoveFront(n);
-  if (run.WorkLine.back() == '\r') run.WorkLine.pop_back();
+  if (run.SourceLine.empty()) AbortOnEmptySource(run);
+  LineCursor cursor = LineCursor::Load(run);
+  cursor.MoveChars(count < cursor.SourceSize() ? count : cursor.SourceSize());
+  cursor.Store(run);
 }
 inline void MoveChar(RunState& run) { MoveChars(run, 1); }
 
 /// Moves the blanks at the front of SourceLine, as every keyword test does first.
 inline void MoveBlanks(RunState& run) {
-  std::string_view source = run.SourceLine.view();
-  size_t n = RunLength(source, 0, IsBlankChar);
-  if (n == 0) return;
-  run.WorkLine.append(source.substr(0, n));
-  run.SourceLine.RemoveFront(n);
+  LineCursor cursor = LineCursor::Load(run);
+  cursor.MoveBlanks();
+  cursor.Store(run);
 }
 
 /// Moves a keyword of `size` characters that the classifier found, and the
 /// spaces and tabs after it; counts one token.
 inline void TakeKeyword(RunState& run, size_t size, bool comment) {
-  MoveChars(run, size);
-  size_t blanks = RunLength(run.SourceLine.view(), 0, IsSpaceOrTab);
-  if (blanks > 0) MoveChars(run, blanks);
-  if (run.CommentRun != 0 && !comment) run.CodeAfterComment = true;
-  ++run.TokenCounts[static_cast<size_t>(run.ParenLevel)];
-}
-
-/// TakeKeyword for a keyword that is replaced at once: WorkLine is cut back
-/// to KeywordStart anyway, so the keyword and its blanks are dropped from
-/// SourceLine instead of being moved.
-inline void SkipKeyword(RunState& run, size_t size) {
-  ScanLine& source = run.SourceLine;
-  source.RemoveFront(size);
-  source.RemoveFront(RunLength(source.view(), 0, IsSpaceOrTab));
-  if (run.CommentRun != 0) run.CodeAfterComment = true;
-  ++run.TokenCounts[static_cast<size_t>(run.ParenLevel)];
+  LineCursor cursor = LineCursor::Load(run);
+  cursor.MoveKeyword(size);
+  cursor.Store(run);
+  CountKeyword(run, comment);
 }
 
 }  // namespace morv

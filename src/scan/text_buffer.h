@@ -10,6 +10,25 @@
 
 namespace morv {
 
+/// Copies `n` characters to `put`. Most moves are a character or a short
+/// word: two overlapping copies of a fixed size, and no call, for those.
+inline void CopyText(char* put, const char* s, size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::memcpy(put, s, 8);
+    std::memcpy(put + n - 8, s + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(put, s, 4);
+    std::memcpy(put + n - 4, s + n - 4, 4);
+  } else if (n >= 2 && n < 4) {
+    std::memcpy(put, s, 2);
+    std::memcpy(put + n - 2, s + n - 2, 2);
+  } else if (n == 1) {
+    *put = *s;
+  } else if (n > 16) {
+    std::memcpy(put, s, n);
+  }
+}
+
 class TextBuffer {
  public:
   TextBuffer() = default;
@@ -27,6 +46,11 @@ class TextBuffer {
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   const char* data() const { return text_.get(); }
+  /// For a writer that puts many characters after one `reserve`: it writes
+  /// past the end, within the room reserved, and then calls `set_size`.
+  char* data() { return text_.get(); }
+  void reserve(size_t n) { Reserve(n); }
+  void set_size(size_t n) { size_ = n; }
   char operator[](size_t i) const { return text_[i]; }
   char& operator[](size_t i) { return text_[i]; }
   char back() const { return text_[size_ - 1]; }
@@ -46,23 +70,7 @@ class TextBuffer {
       Grow(size_ + n, s, n);
       return;
     }
-    char* put = text_.get() + size_;
-    // Most moves are a character or a short word: two overlapping copies of
-    // a fixed size, and no call, for those.
-    if (n >= 8 && n <= 16) {
-      std::memcpy(put, s, 8);
-      std::memcpy(put + n - 8, s + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-      std::memcpy(put, s, 4);
-      std::memcpy(put + n - 4, s + n - 4, 4);
-    } else if (n >= 2 && n < 4) {
-      std::memcpy(put, s, 2);
-      std::memcpy(put + n - 2, s + n - 2, 2);
-    } else if (n == 1) {
-      *put = *s;
-    } else if (n > 16) {
-      std::memcpy(put, s, n);
-    }
+    CopyText(text_.get() + size_, s, n);
     size_ += n;
   }
   void append(std::string_view s) { append(s.data(), s.size()); }

@@ -109,6 +109,19 @@ TEST_F(ConverterTest, RewritesHexadecimalConstantsAndStringNames) {
   });
 }
 
+TEST_F(ConverterTest, RenamesEveryDollarOfANameWhateverItsLength) {
+  CheckBodies({
+      {{"10 ABCDEFG$=1"}, "/P", "        ABCDEFG_Str := 1\r\n\r\n"},
+      {{"10 ABCDEFGH$=1"}, "/P", "        ABCDEFGH_Str := 1\r\n\r\n"},
+      {{"10 A$B$=1"}, "/C", "        A_StrB_Str = 1\r\n\r\n"},
+      {{"10 X=A$"}, "/P", "        X := A_Str\r\n\r\n"},
+      {{"10 X=B1$"}, "/C", "        X = B1_Str\r\n\r\n"},
+      // A "$" soon after the name is not the name's.
+      {{"10 X=AB:Y$=1"}, "/P", "        X := AB\r\n        Y_Str := 1\r\n\r\n"},
+      {{"10 X=AB+\"$\""}, "/C", "        X = AB + \"$\"\r\n\r\n"},
+  });
+}
+
 TEST_F(ConverterTest, ChoosesBetweenWriteAndWriteLn) {
   CheckBodies({
       {{"10 PRINT"}, "/P", "        WriteLn\r\n\r\n"},

@@ -29,6 +29,7 @@ TEST(KeywordClassifierTest, ClassifiesTheTokenAtTheFront) {
     Keyword keyword;
     uint32_t size;
   };
+  // The last rows share a keyword's first letter or length, or both.
   const Case cases[] = {
       {"GOTO 100", Keyword::kGoto, 4},   {"goto100", Keyword::kGoto, 4},
       {"GoSuB", Keyword::kGosub, 5},     {"GOTOX", Keyword::kNone, 5},
@@ -46,6 +47,9 @@ TEST(KeywordClassifierTest, ClassifiesTheTokenAtTheFront) {
       {"&O7", Keyword::kNone, 0},        {"'REM", Keyword::kApostrophe, 1},
       {"\"A\"", Keyword::kQuote, 1},     {"1E5", Keyword::kNone, 0},
       {"\xc4X", Keyword::kNone, 0},      {"\r", Keyword::kNone, 0},
+      {"THEM", Keyword::kNone, 4},       {"then", Keyword::kThen, 4},
+      {"_END", Keyword::kNone, 4},       {"@IF", Keyword::kNone, 3},
+      {"lprint", Keyword::kLprint, 6},   {"TOTAL", Keyword::kNone, 5},
   };
   for (const Case& c : cases) {
     TokenClass token = ClassifyToken(c.text);
