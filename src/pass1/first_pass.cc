@@ -2,6 +2,7 @@
 
 #include "driver/run_state.h"
 #include "driver/text_utils.h"
+#include "pass1/label_references.h"
 #include "scan/line_reader.h"
 #include "scan/name_lists.h"
 #include "scan/scanner.h"
@@ -76,14 +77,21 @@ class LineScan {
     return true;
   }
 
-  void CollectLineNumbers() {
+  /// The number or the list of numbers after a GOTO, GOSUB, THEN or ELSE:
+  /// `kind` tells which.
+  void CollectLineNumbers(ReferenceKind kind) {
+    NameList& lines = run_.ReferencedLines;
     do {
       MoveRun([](char c) { return c == ' ' || c == ','; });
       size_t digits = RunLength(text_, at_, IsDigit);
       std::string_view number = text_.substr(at_, digits);
       at_ += digits;
-      if (FindName(number, run_.ReferencedLines) == nullptr)
-        AddName(run_, number, run_.ReferencedLines);
+      size_t label = lines.FindIndex(number);
+      if (label == NameNode::kNone) {
+        AddName(run_, number, lines);
+        label = lines.size() - 1;
+      }
+      if (run_.ListLabels && digits > 0) RecordLabelReference(run_, label, kind);
       MoveRun([](char c) { return c == ' '; });
     } while (at_ < text_.size() && Front() == ',');
   }
@@ -114,21 +122,24 @@ class LineScan {
         if (Match("GOTO")) {
           // The first test of the order is the one that moved the blanks.
           run_.KeywordStart = before;
-          CollectLineNumbers();
+          CollectLineNumbers(ReferenceKind::kGoto);
           return;
         }
         if (Match("GOSUB")) {
-          CollectLineNumbers();
+          CollectLineNumbers(ReferenceKind::kGosub);
           return;
         }
         break;
       case 'T':
-      case 'E':
-        if (Match(Front() == 'T' || Front() == 't' ? "THEN" : "ELSE")) {
-          if (at_ < text_.size() && IsDigit(Front())) CollectLineNumbers();
+      case 'E': {
+        bool then = Front() == 'T' || Front() == 't';
+        if (Match(then ? "THEN" : "ELSE")) {
+          if (at_ < text_.size() && IsDigit(Front()))
+            CollectLineNumbers(then ? ReferenceKind::kThen : ReferenceKind::kElse);
           return;
         }
         break;
+      }
       case 'R':
         if (Match("REM")) {
           at_ = text_.size();
@@ -196,6 +207,7 @@ void RunFirstPass(RunState& run) {
 }
 
 void ScanFirstPassLine(RunState& run) {
+  if (run.ListLabels) NoteSourceLine(run);
   Count(run) = 0;
   run.AssignmentCount = 2;
   run.InDimList = false;
