@@ -91,7 +91,7 @@ class LineScan {
         AddName(run_, number, lines);
         label = lines.size() - 1;
       }
-      if (run_.ListLabels && digits > 0) RecordLabelReference(run_, label, kind);
+      if (run_.ListLabels && digits > 0) RecordLabelReference(run_, label, kind, number);
       MoveRun([](char c) { return c == ' '; });
     } while (at_ < text_.size() && Front() == ',');
   }

@@ -88,6 +88,25 @@ TEST_F(LabelSectionTest, ListsWhereEachLabelIsReachedFrom) {
        "        L0100000000000000000000 GOTO 20  --no such line\r\n"
        "        L100000000000000000000 GOTO 20\r\n"
        "\r\n"},
+      {{"0 GOTO 00: GOTO 4294967295: GOTO 10000000000", "4294967294 GOTO 4294967294",
+        "4294967295 GOTO 0", "0100 GOTO 0"},
+       "/L",
+       "Labels:\r\n"
+       "        L0      GOTO 4294967295, 0100\r\n"
+       "        L00     GOTO 0  --no such line\r\n"
+       "        L4294967294 GOTO 4294967294\r\n"
+       "        L4294967295 GOTO 0\r\n"
+       "        L10000000000 GOTO 0  --no such line\r\n"
+       "\r\n"},
+      // Lines out of order, and a line without a number among them.
+      {{"30 GOTO 10: GOTO 20", "  GOSUB 30", "10 END", "20 GOTO 25"},
+       "/L",
+       "Labels:\r\n"
+       "        L10     GOTO 30\r\n"
+       "        L20     GOTO 30\r\n"
+       "        L25     GOTO 20  --no such line\r\n"
+       "        L30     GOSUB #2\r\n"
+       "\r\n"},
       {{"10 GOTO 20: GOTO 12345678", "20 GOSUB 10"},
        "/LT",
        "Labels:\r\n"
