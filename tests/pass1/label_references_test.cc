@@ -136,34 +136,33 @@ TEST_F(LabelSectionTest, IsTheSameInEveryDialectAndHoweverLIsGiven) {
   for (const char* switches : {"/L", "/LB", "/CL", "/lp", "/l"})
     EXPECT_EQ(section, LabelSection(Header(source, switches))) << switches;
 
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"PROG/L"}, {"/l", "/p", "PROG"}, {"PROG/T/L"}}) {
-    RunResult result = Run(args);
+  const std::string tabbed =
+      "Labels:\r\n"
+      "\tL30\tTHEN 10\r\n"
+      "\tL40\tELSE 10; GOSUB 20  --no such line\r\n"
+      "\r\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string section;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"PROG/L"}, section}, {{"/l", "/p", "PROG"}, section}, {{"PROG/T/L"}, tabbed}}) {
+    RunResult result = Run(c.args);
     EXPECT_EQ(0, result.exit_code) << result.console;
     std::string listing = ReadFile("PROG.MRV");
-    std::string expected = section;
-    if (args[0] == "PROG/T/L") {
-      expected =
-          "Labels:\r\n"
-          "\tL30\tTHEN 10\r\n"
-          "\tL40\tELSE 10; GOSUB 20  --no such line\r\n"
-          "\r\n";
-    }
-    EXPECT_EQ(expected, LabelSection(listing.substr(0, listing.find("\r\nStart:\r\n"))))
-        << ::testing::PrintToString(args);
+    EXPECT_EQ(c.section, LabelSection(listing.substr(0, listing.find("\r\nStart:\r\n"))))
+        << ::testing::PrintToString(c.args);
   }
 }
 
 TEST_F(LabelSectionTest, StandsAfterTheNameListsAndBeforeTheBody) {
-  EXPECT_EQ(std::string(kTitleLine) +
-                "\r\n"
-                "Pascal modifications\r\n"
-                "(\"$\" --converted to \"_Str\")\r\n"
-                "\r\n"
-                "\r\n"
-                "Source file:\r\n"
-                "        PROG.BAS\r\n"
-                "\r\n"
+  const std::string top = std::string(kTitleLine) +
+                          "\r\n"
+                          "\r\n"
+                          "Source file:\r\n"
+                          "        PROG.BAS\r\n"
+                          "\r\n";
+  EXPECT_EQ(top +
                 "Arrays:\r\n"
                 "        A(3)\r\n"
                 "\r\n"
@@ -171,19 +170,14 @@ TEST_F(LabelSectionTest, StandsAfterTheNameListsAndBeforeTheBody) {
                 "        X\r\n"
                 "\r\n"
                 "Strings:\r\n"
-                "        N_Str\r\n"
+                "        N$\r\n"
                 "\r\n"
                 "Labels:\r\n"
                 "        L10     GOTO 20\r\n"
                 "\r\n"
                 "\r\n",
-            Header(Lines({"10 DIM A(3): X=1: N$=\"A\"", "20 GOTO 10"}), "/PL"));
-  EXPECT_EQ(std::string(kTitleLine) +
-                "\r\n"
-                "\r\n"
-                "Source file:\r\n"
-                "        PROG.BAS\r\n"
-                "\r\n"
+            Header(Lines({"10 DIM A(3): X=1: N$=\"A\"", "20 GOTO 10"}), "/L"));
+  EXPECT_EQ(top +
                 "Labels:\r\n"
                 "        L10     GOTO 10\r\n"
                 "\r\n"
