@@ -80,18 +80,14 @@ class LineScan {
   /// The number or the list of numbers after a GOTO, GOSUB, THEN or ELSE:
   /// `kind` tells which.
   void CollectLineNumbers(ReferenceKind kind) {
-    NameList& lines = run_.ReferencedLines;
     do {
       MoveRun([](char c) { return c == ' ' || c == ','; });
       size_t digits = RunLength(text_, at_, IsDigit);
       std::string_view number = text_.substr(at_, digits);
       at_ += digits;
-      size_t label = lines.FindIndex(number);
-      if (label == NameNode::kNone) {
-        AddName(run_, number, lines);
-        label = lines.size() - 1;
-      }
-      if (run_.ListLabels && digits > 0) RecordLabelReference(run_, label, kind, number);
+      if (FindName(number, run_.ReferencedLines) == nullptr)
+        AddName(run_, number, run_.ReferencedLines);
+      if (run_.ListLabels && digits > 0) RecordLabelReference(run_, kind, number);
       MoveRun([](char c) { return c == ' '; });
     } while (at_ < text_.size() && Front() == ',');
   }

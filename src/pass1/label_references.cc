@@ -4,6 +4,7 @@
 #include <charconv>
 #include <new>
 
+#include "driver/files.h"
 #include "driver/run_state.h"
 
 namespace morv {
@@ -11,9 +12,11 @@ namespace morv {
 namespace {
 
 constexpr size_t kLabelWidth = 8;
-/// A reference keeps 30 bits for its label and for its line.
-constexpr size_t kMaxIndex = size_t{1} << 30;
-/// The value of a number that its value does not give back.
+/// A reference keeps 30 bits for its line.
+constexpr size_t kMaxLines = size_t{1} << 30;
+/// Plain numbers are below this; a label at or above it is not plain.
+constexpr uint32_t kApart = uint32_t{1} << 31;
+/// The value of a line whose number is not plain.
 constexpr uint32_t kNamedApart = UINT32_MAX;
 
 constexpr std::string_view kKindNames[] = {"GOTO", "GOSUB", "THEN", "ELSE"};
@@ -24,19 +27,24 @@ std::string_view Significant(std::string_view digits) {
   return first == std::string_view::npos ? std::string_view() : digits.substr(first);
 }
 
-/// The value of the digits when it is below kNamedApart, else kNamedApart.
+/// The value of the digits when it is below UINT32_MAX, else UINT32_MAX.
 uint32_t SmallValue(std::string_view digits) {
   digits = Significant(digits);
-  if (digits.size() > 10) return kNamedApart;
+  if (digits.size() > 10) return UINT32_MAX;
   uint64_t value = 0;
   for (char c : digits) value = value * 10 + static_cast<uint64_t>(c - '0');
-  return value < kNamedApart ? static_cast<uint32_t>(value) : kNamedApart;
+  return value < UINT32_MAX ? static_cast<uint32_t>(value) : UINT32_MAX;
 }
 
-/// True when `value`, the SmallValue of the digits, gives them back: no
-/// leading zero, and small.
-bool IsPlainNumber(std::string_view digits, uint32_t value) {
-  return !digits.empty() && (digits.size() == 1 || digits[0] != '0') && value != kNamedApart;
+/// True for a plain number, one that its value below kApart gives back: no
+/// leading zero, not too large. Its value goes to `value`.
+bool PlainValue(std::string_view digits, uint32_t* value) {
+  size_t n = digits.size();
+  if (n == 0 || n > 10 || (n > 1 && digits[0] == '0')) return false;
+  uint64_t v = 0;
+  for (char c : digits) v = v * 10 + static_cast<uint64_t>(c - '0');
+  *value = static_cast<uint32_t>(v);
+  return v < kApart;
 }
 
 void AppendNumber(std::string& text, uint32_t value) {
@@ -53,39 +61,6 @@ bool LabelBefore(std::string_view a, std::string_view b) {
   return a < b;
 }
 
-/// A referenced label, with what puts it in order and writes it without its
-/// text in most cases: the texts lie in the order of first reference.
-struct LabelKey {
-  uint32_t value;
-  uint32_t label : 31;
-  uint32_t plain : 1;  // the text is the value's
-  uint32_t count;      // of its references
-};
-
-/// Puts the keys in the order of the labels: by value in two passes over 16
-/// bits each, which keep the order of equal values; those, which only
-/// labels with leading zeros or many digits share, then by their text.
-void SortKeys(std::vector<LabelKey>& keys, const std::deque<NameNode>& labels) {
-  std::vector<LabelKey> moved(keys.size());
-  for (unsigned shift : {0u, 16u}) {
-    std::vector<uint32_t> place((1u << 16) + 1, 0);
-    for (const LabelKey& key : keys) ++place[((key.value >> shift) & 0xFFFF) + 1];
-    for (size_t i = 1; i < place.size(); ++i) place[i] += place[i - 1];
-    for (const LabelKey& key : keys) moved[place[(key.value >> shift) & 0xFFFF]++] = key;
-    keys.swap(moved);
-  }
-  for (auto same = keys.begin(); same != keys.end();) {
-    auto end = same + 1;
-    while (end != keys.end() && end->value == same->value) ++end;
-    if (end - same > 1) {
-      std::sort(same, end, [&labels](const LabelKey& a, const LabelKey& b) {
-        return LabelBefore(labels[a.label].EntryText, labels[b.label].EntryText);
-      });
-    }
-    same = end;
-  }
-}
-
 /// Moves `at` through the ascending `values` to the first number that is
 /// not below `value`; true when it is `value`. Marks are passed over.
 template <typename Values>
@@ -94,19 +69,29 @@ bool WalkTo(const Values& values, size_t& at, uint32_t value) {
   return at < values.size() && values[at] == value;
 }
 
+/// Moves `from` to `to` ordered by the 16 bits of `key` at `shift`, keeping
+/// the order of equal ones.
+template <typename From, typename To, typename Key>
+void SortByDigit(const From& from, To& to, size_t size, unsigned shift, Key key) {
+  std::vector<size_t> place((size_t{1} << 16) + 1, 0);
+  for (size_t i = 0; i < size; ++i) ++place[((key(from[i]) >> shift) & 0xFFFF) + 1];
+  for (size_t d = 1; d < place.size(); ++d) place[d] += place[d - 1];
+  for (size_t i = 0; i < size; ++i) to[place[(key(from[i]) >> shift) & 0xFFFF]++] = from[i];
+}
+
 }  // namespace
 
 void LabelReferences::clear() {
   line_values_.clear();
   lines_apart_.clear();
-  label_values_.clear();
+  labels_apart_.clear();
   references_.clear();
 }
 
 void LabelReferences::NoteSourceLine(std::string_view number_text, int64_t line_counter) {
-  if (line_values_.size() >= kMaxIndex) throw std::bad_alloc();
-  uint32_t value = SmallValue(number_text);
-  if (IsPlainNumber(number_text, value)) {
+  if (line_values_.size() >= kMaxLines) throw std::bad_alloc();
+  uint32_t value;
+  if (PlainValue(number_text, &value)) {
     line_values_.push_back(value);
     return;
   }
@@ -120,21 +105,29 @@ void LabelReferences::NoteSourceLine(std::string_view number_text, int64_t line_
   line_values_.push_back(kNamedApart);
 }
 
-void LabelReferences::Add(size_t label, ReferenceKind kind, std::string_view number_text) {
-  if (label >= kMaxIndex || references_.size() >= UINT32_MAX) throw std::bad_alloc();
-  if (label >= label_values_.size()) {
-    // Entries in between are the empty number, which names no label.
-    while (label_values_.size() < label) label_values_.push_back(kNamedApart);
-    uint32_t value = SmallValue(number_text);
-    label_values_.push_back(IsPlainNumber(number_text, value) ? value : kNamedApart);
+void LabelReferences::Add(ReferenceKind kind, std::string_view number) {
+  if (references_.size() >= UINT32_MAX) throw std::bad_alloc();
+  uint32_t label;
+  if (!PlainValue(number, &label)) {
+    if (labels_apart_.size() >= kApart) throw std::bad_alloc();
+    label = kApart | static_cast<uint32_t>(labels_apart_.size());
+    labels_apart_.emplace_back(number, SmallValue(number));
   }
-  references_.push_back({static_cast<uint32_t>(label), static_cast<uint32_t>(kind),
-                         static_cast<uint32_t>(line_values_.size() - 1)});
+  size_t line = line_values_.size() - 1;
+  references_.push_back(
+      {label, static_cast<uint32_t>(line), static_cast<uint32_t>(kind), line_values_[line]});
 }
 
-void LabelReferences::AppendLineName(std::string& text, const Placed& reference) const {
-  if (reference.value != kNamedApart) {
-    AppendNumber(text, reference.value);
+void LabelReferences::AppendLabel(std::string& text, const Reference& reference) const {
+  if (reference.label < kApart)
+    AppendNumber(text, reference.label);
+  else
+    text += labels_apart_[reference.label - kApart].first;
+}
+
+void LabelReferences::AppendLineName(std::string& text, const Reference& reference) const {
+  if (reference.line_value != kNamedApart) {
+    AppendNumber(text, reference.line_value);
     return;
   }
   size_t line = reference.line;
@@ -143,40 +136,44 @@ void LabelReferences::AppendLineName(std::string& text, const Placed& reference)
   text += apart->second;
 }
 
-void LabelReferences::Write(RunState& run) {
+void LabelReferences::SortReferences() {
+  // By value, in two passes over 16 bits each, which keep the source order.
+  auto value = [this](const Reference& r) {
+    return r.label < kApart ? r.label : labels_apart_[r.label - kApart].second;
+  };
+  size_t size = references_.size();
+  {
+    std::vector<Reference> moved(size);
+    SortByDigit(references_, moved, size, 0, value);
+    SortByDigit(moved, references_, size, 16, value);
+  }
+  // A value that a label which is not plain has may stand for several
+  // labels ("100", "0100"): those by their text.
+  if (labels_apart_.empty()) return;
+  std::vector<Reference> same;
+  for (size_t begin = 0, end; begin < size; begin = end) {
+    bool apart = false;
+    for (end = begin; end < size && value(references_[end]) == value(references_[begin]); ++end)
+      apart |= references_[end].label >= kApart;
+    if (!apart) continue;
+    same.clear();
+    for (size_t i = begin; i < end; ++i) same.push_back(references_[i]);
+    std::stable_sort(same.begin(), same.end(), [this](const Reference& a, const Reference& b) {
+      std::string ta, tb;
+      AppendLabel(ta, a);
+      AppendLabel(tb, b);
+      return LabelBefore(ta, tb);
+    });
+    for (size_t i = begin; i < end; ++i) references_[i] = same[i - begin];
+  }
+}
+
+void LabelReferences::Write(ResultFile& out, std::string_view indent_unit, bool use_tabs) {
   if (empty()) return;
-  const std::deque<NameNode>& labels = run.ReferencedLines.entries();
+  SortReferences();
 
-  // The referenced labels in order. The passes below read the references
-  // and the labels in their own order, so that the places they look up do
-  // not wait for each other.
-  std::vector<uint32_t> start(label_values_.size(), 0);
-  for (size_t i = 0; i < references_.size(); ++i) ++start[references_[i].label];
-  std::vector<LabelKey> keys;
-  for (size_t l = 0; l < label_values_.size(); ++l) {
-    if (start[l] == 0) continue;
-    uint32_t value = label_values_[l];
-    bool plain = value != kNamedApart;
-    if (!plain) value = SmallValue(labels[l].EntryText);
-    keys.push_back({value, static_cast<uint32_t>(l), plain, start[l]});
-  }
-  SortKeys(keys, labels);
-
-  // The references label by label, each label's in source order.
-  uint32_t next = 0;
-  for (const LabelKey& key : keys) {
-    start[key.label] = next;
-    next += key.count;
-  }
-  std::vector<Placed> placed(references_.size());
-  for (size_t i = 0; i < references_.size(); ++i) {
-    const Reference& r = references_[i];
-    placed[start[r.label]++] = {r.line, r.kind, line_values_[r.line]};
-  }
-  start = std::vector<uint32_t>();
-
-  // Plain labels come in the order of their values, so one walk over the
-  // source lines' values in order finds them all.
+  // Plain labels now come in the order of their values, so one walk over
+  // the source lines' values in order finds them all.
   std::vector<uint32_t> sorted;
   for (size_t i = 0, previous = 0; i < line_values_.size(); ++i) {
     uint32_t value = line_values_[i];
@@ -195,49 +192,58 @@ void LabelReferences::Write(RunState& run) {
   for (const auto& apart : lines_apart_) other_numbers.push_back(apart.second);
   std::sort(other_numbers.begin(), other_numbers.end());
 
-  ResultFile& out = run.ResultFile;
   out.WriteLine("Labels:");
   std::string line;
-  const Placed* begin = placed.data();
-  for (const LabelKey& key : keys) {
-    line = run.IndentUnit;
+  std::string label;
+  std::string next_label;
+  size_t size = references_.size();
+  for (size_t begin = 0, end; begin < size; begin = end) {
+    const Reference& first = references_[begin];
+    label.clear();
+    AppendLabel(label, first);
+    for (end = begin + 1; end < size; ++end) {
+      const Reference& r = references_[end];
+      if (r.label == first.label) continue;
+      if (r.label < kApart || first.label < kApart) break;
+      next_label.clear();
+      AppendLabel(next_label, r);
+      if (next_label != label) break;
+    }
+
+    line = indent_unit;
     line += 'L';
-    if (key.plain)
-      AppendNumber(line, key.value);
-    else
-      line += labels[key.label].EntryText;
-    if (run.UseTabs)
+    line += label;
+    if (use_tabs)
       line += '\t';
     else
-      line.resize(std::max(line.size() + 1, run.IndentUnit.size() + kLabelWidth), ' ');
+      line.resize(std::max(line.size() + 1, indent_unit.size() + kLabelWidth), ' ');
 
     // The groups in the order of each kind's first reference.
-    const Placed* end = begin + key.count;
     unsigned kinds_done = 0;
-    for (const Placed* first = begin; first != end; ++first) {
-      unsigned kind = first->kind;
+    for (size_t group = begin; group < end; ++group) {
+      unsigned kind = references_[group].kind;
       if (kinds_done & (1u << kind)) continue;
       kinds_done |= 1u << kind;
-      if (first != begin) line += "; ";
+      if (group != begin) line += "; ";
       line += kKindNames[kind];
       line += ' ';
       uint32_t last_line = UINT32_MAX;
-      for (const Placed* r = first; r != end; ++r) {
-        if (r->kind != kind || r->line == last_line) continue;
+      for (size_t i = group; i < end; ++i) {
+        const Reference& r = references_[i];
+        if (r.kind != kind || r.line == last_line) continue;
         if (last_line != UINT32_MAX) line += ", ";
-        AppendLineName(line, *r);
-        last_line = r->line;
+        AppendLineName(line, r);
+        last_line = r.line;
       }
     }
-    begin = end;
 
     bool found;
-    if (key.plain) {
-      found = sorted.empty() ? WalkTo(line_values_, value_at, key.value)
-                             : WalkTo(sorted, value_at, key.value);
+    if (first.label < kApart) {
+      found = sorted.empty() ? WalkTo(line_values_, value_at, first.label)
+                             : WalkTo(sorted, value_at, first.label);
     } else {
-      found = std::binary_search(other_numbers.begin(), other_numbers.end(),
-                                 std::string_view(labels[key.label].EntryText));
+      found =
+          std::binary_search(other_numbers.begin(), other_numbers.end(), std::string_view(label));
     }
     if (!found) line += "  --no such line";
     out.WriteLine(line);
@@ -249,11 +255,12 @@ void NoteSourceLine(RunState& run) {
   run.LabelReferences.NoteSourceLine(run.LineNumberText, run.LineCounter);
 }
 
-void RecordLabelReference(RunState& run, size_t label, ReferenceKind kind,
-                          std::string_view number_text) {
-  run.LabelReferences.Add(label, kind, number_text);
+void RecordLabelReference(RunState& run, ReferenceKind kind, std::string_view number) {
+  run.LabelReferences.Add(kind, number);
 }
 
-void WriteLabelSection(RunState& run) { run.LabelReferences.Write(run); }
+void WriteLabelSection(RunState& run) {
+  run.LabelReferences.Write(run.ResultFile, run.IndentUnit, run.UseTabs);
+}
 
 }  // namespace morv

@@ -65,17 +65,12 @@ NameNode& NameList::Append(std::string_view text) {
 }
 
 NameNode* NameList::Find(std::string_view text) {
-  size_t newest = FindIndex(text);
-  return newest == NameNode::kNone ? nullptr : &nodes_[newest];
-}
-
-size_t NameList::FindIndex(std::string_view text) {
-  if (slots_.empty()) return NameNode::kNone;
+  if (slots_.empty()) return nullptr;
   size_t at = FindSlot(text, HashText(text));
-  if (tags_[at] == 0) return NameNode::kNone;
+  if (tags_[at] == 0) return nullptr;
   size_t newest = slots_[at].newest - 1;
   for (size_t i = newest; i != NameNode::kNone; i = nodes_[i].OlderSame) ++nodes_[i].HitCount;
-  return newest;
+  return &nodes_[newest];
 }
 
 void NameList::Prefetch(std::string_view text) const {

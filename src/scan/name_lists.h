@@ -39,8 +39,6 @@ class NameList {
   NameNode& Append(std::string_view text);
   /// The newest entry equal to `text`, or nullptr; every equal entry counts a hit.
   NameNode* Find(std::string_view text);
-  /// The same as an index into entries(), or NameNode::kNone.
-  size_t FindIndex(std::string_view text);
   /// Brings the index place of `text` into the cache ahead of a Find.
   void Prefetch(std::string_view text) const;
   /// The entries, oldest first.

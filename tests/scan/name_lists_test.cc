@@ -28,19 +28,6 @@ TEST(NameListTest, KeepsOrderDuplicatesAndExactCase) {
   EXPECT_EQ(0, list.entries()[0].HitCount);
 }
 
-TEST(NameListTest, FindsTheIndexOfTheNewestMatch) {
-  NameList list;
-  EXPECT_EQ(NameNode::kNone, list.FindIndex("A"));
-  list.Append("A");
-  list.Append("B");
-  list.Append("A");
-  EXPECT_EQ(2u, list.FindIndex("A"));
-  EXPECT_EQ(1u, list.FindIndex("B"));
-  EXPECT_EQ(NameNode::kNone, list.FindIndex("a"));
-  EXPECT_EQ(1, list.entries()[0].HitCount);
-  EXPECT_EQ(1, list.entries()[2].HitCount);
-}
-
 TEST(NameListTest, FindsEveryTextOfALargeList) {
   NameList list;
   const int count = 100000;
