@@ -73,7 +73,7 @@ bool WalkTo(const Values& values, size_t& at, uint32_t value) {
 /// the order of equal ones.
 template <typename From, typename To, typename Key>
 void SortByDigit(const From& from, To& to, size_t size, unsigned shift, Key key) {
-  std::vector<size_t> place((size_t{1} << 16) + 1, 0);
+  std::vector<uint32_t> place((size_t{1} << 16) + 1, 0);
   for (size_t i = 0; i < size; ++i) ++place[((key(from[i]) >> shift) & 0xFFFF) + 1];
   for (size_t d = 1; d < place.size(); ++d) place[d] += place[d - 1];
   for (size_t i = 0; i < size; ++i) to[place[(key(from[i]) >> shift) & 0xFFFF]++] = from[i];
