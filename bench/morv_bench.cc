@@ -81,10 +81,12 @@ int main(int argc, char** argv) {
 
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "morv_bench";
   std::filesystem::create_directories(dir);
-  const char* dialects[] = {"", "/B", "/C", "/P"};
+  // /PL beside /P: what the Labels section costs.
+  const char* dialects[] = {"", "/B", "/C", "/P", "/PL"};
+  constexpr size_t kRuns = sizeof dialects / sizeof dialects[0];
   std::printf("%-8s %-9s %9s %9s %8s %8s %12s %9s\n", "source", "run", "seconds", "MB/s", "x cp",
               "x skel", "s per MB", "peak MiB");
-  std::vector<double> per_mb(4, 0.0), first_per_mb(4, 0.0);
+  std::vector<double> per_mb(kRuns, 0.0), first_per_mb(kRuns, 0.0);
   for (size_t mb : sizes) {
     std::string name = "GEN" + std::to_string(mb) + ".BAS";
     double megabytes;
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
     };
     report("cp", cp);
     report("skeleton", floor);
-    for (size_t d = 0; d < 4; ++d) {
+    for (size_t d = 0; d < kRuns; ++d) {
       std::vector<std::string> run = {binary, name};
       if (dialects[d][0] != '\0') run.push_back(dialects[d]);
       Measure m = Best(run, dir, repeats);
@@ -115,7 +117,7 @@ int main(int argc, char** argv) {
       report(dialects[d][0] ? dialects[d] : "none", m);
     }
   }
-  for (size_t d = 0; d < 4; ++d) {
+  for (size_t d = 0; d < kRuns; ++d) {
     std::printf("time per MB, largest over smallest, %-5s %.2f\n",
                 dialects[d][0] ? dialects[d] : "none", per_mb[d] / first_per_mb[d]);
   }

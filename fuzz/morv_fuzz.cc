@@ -1,6 +1,7 @@
 // Drives whole runs of MORV on arbitrary bytes as the source file, in every
-// dialect, with and without tabs; and reads the same bytes as a tokenised
-// program, whose listing must break only at the ends of its lines.
+// dialect, with and without tabs, and with the Labels section; and reads the
+// same bytes as a tokenised program, whose listing must break only at the
+// ends of its lines.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   NullBuffer null;
   std::ostream console(&null);
-  for (const char* switches : {"", "/B", "/C", "/P", "/T", "/PT"}) {
+  for (const char* switches : {"", "/B", "/C", "/P", "/T", "/PT", "/L", "/CTL"}) {
     int code = morv::RunMorv({dir + "/FUZZ", switches}, console);
     // A readable source ends normally, with a format message, or with no source.
     if (code != 0 && code != 100) std::abort();

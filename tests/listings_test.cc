@@ -14,8 +14,8 @@ struct SwitchSet {
 };
 
 const SwitchSet kSwitchSets[] = {
-    {"plain", {}}, {"b", {"/B"}},    {"c", {"/C"}},   {"p", {"/P"}},
-    {"t", {"/T"}}, {"bt", {"/B/T"}}, {"ct", {"/CT"}}, {"pt", {"/p", "/t"}},
+    {"plain", {}},    {"b", {"/B"}},   {"c", {"/C"}},        {"p", {"/P"}}, {"t", {"/T"}},
+    {"bt", {"/B/T"}}, {"ct", {"/CT"}}, {"pt", {"/p", "/t"}}, {"l", {"/L"}},
 };
 
 using ListingTest = TempDirTest;

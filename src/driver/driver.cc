@@ -11,6 +11,7 @@
 #include "driver/run_state.h"
 #include "driver/text_utils.h"
 #include "pass1/first_pass.h"
+#include "pass1/label_references.h"
 #include "pass2/block_stack.h"
 #include "pass2/second_pass.h"
 #include "scan/tokenised_reader.h"
@@ -32,11 +33,12 @@ void WriteUsage(std::ostream& console) {
           << "\tArrays, variables, and strings are listed separately.\n\n"
           << "\tLine indentations for IF/THEN, FOR/NEXT, and WHILE/WEND\n"
           << "\tconditions will be in effect only until the next label.\n\n"
-          << "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T]\n\n"
+          << "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T] [/L]\n\n"
           << "\t\t/B  --modifies some code for structured BASIC\n"
           << "\t\t/C  --modifies some code for C translation\n"
           << "\t\t/P  --modifies some code for Pascal\n"
-          << "\t\t/T  --uses TAB characters\n\n"
+          << "\t\t/T  --uses TAB characters\n"
+          << "\t\t/L  --lists where each label is reached from\n\n"
           << "\tThis is not meant to be a full translation utility, but\n"
           << "\tit can produce a better format for reverse-engineering.\n\n";
 }
@@ -99,6 +101,7 @@ void WriteHeader(RunState& run) {
       WriteNameList(run, run.StringNames);
     out.WriteLine("");
   }
+  WriteLabelSection(run);
   out.WriteLine("");
 }
 
@@ -167,6 +170,7 @@ std::string DecodeSource(RunState& run) {
   run.ArrayNames.clear();
   run.VariableNames.clear();
   run.StringNames.clear();
+  run.LabelReferences.clear();
   run.SourceLine.clear();
   run.CommentRun = 0;
   run.BlockStack.clear();
@@ -197,10 +201,11 @@ int MainSequence(RunState& run, const std::vector<std::string>& args) {
   SetUpSignals();
 
   run.UseTabs = run.SwitchSet.test('T');
+  run.ListLabels = run.SwitchSet.test('L');
   SetIndentUnit(run, run.UseTabs ? "\t" : "        ");
 
   std::vector<std::string> words = CommandWords(tail);
-  if (words.empty() || !CheckSwitches(run.SwitchSet, "BCPT")) {
+  if (words.empty() || !CheckSwitches(run.SwitchSet, "BCPTL")) {
     WriteUsage(run.Console);
     return 0;
   }

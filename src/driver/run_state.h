@@ -10,6 +10,7 @@
 #include <string>
 
 #include "driver/files.h"
+#include "pass1/label_references.h"
 #include "scan/line_number_set.h"
 #include "scan/name_lists.h"
 #include "scan/scan_line.h"
@@ -39,6 +40,8 @@ struct RunState {
   std::bitset<256> SwitchSet;
   uint8_t TargetDialect = kNoDialect;
   bool UseTabs = false;
+  /// The /L switch: the header lists where each label is reached from.
+  bool ListLabels = false;
   std::string IndentUnit = std::string(8, ' ');
   /// IndentUnit repeated for the deepest indentation.
   std::string IndentText = std::string(8 * (kMaxBlockMarks + 1), ' ');
@@ -62,6 +65,8 @@ struct RunState {
   NameList StringNames;
   size_t NodeMemoryLimit = std::numeric_limits<size_t>::max();
   size_t NodeMemoryUsed = 0;
+  /// The references behind ReferencedLines, kept only with ListLabels.
+  morv::LabelReferences LabelReferences;
 
   // The current line and statement.
   ScanLine SourceLine;

@@ -2,6 +2,7 @@
 
 #include "driver/run_state.h"
 #include "driver/text_utils.h"
+#include "pass1/label_references.h"
 #include "scan/keyword_classifier.h"
 #include "scan/line_reader.h"
 #include "scan/name_lists.h"
@@ -74,13 +75,16 @@ class LineScan {
     if (n > 0) Move(n);
   }
 
-  void CollectLineNumbers() {
+  /// The number or the list of numbers after a GOTO, GOSUB, THEN or ELSE:
+  /// `kind` tells which.
+  void CollectLineNumbers(ReferenceKind kind) {
     do {
       MoveRun([](char c) { return c == ' ' || c == ','; });
       size_t digits = RunLength(text_, at_, IsDigit);
       std::string_view number = text_.substr(at_, digits);
       at_ += digits;
       AddLineNumber(run_, number, run_.ReferencedLines);
+      if (run_.ListLabels && digits > 0) RecordLabelReference(run_, kind, number);
       MoveRun([](char c) { return c == ' '; });
     } while (at_ < text_.size() && Front() == ',');
   }
@@ -163,16 +167,18 @@ class LineScan {
         Take(token.size);
         // The first test of the order is the one that moved the blanks.
         run_.KeywordStart = before;
-        CollectLineNumbers();
+        CollectLineNumbers(ReferenceKind::kGoto);
         return;
       case Keyword::kGosub:
         Take(token.size);
-        CollectLineNumbers();
+        CollectLineNumbers(ReferenceKind::kGosub);
         return;
       case Keyword::kThen:
       case Keyword::kElse:
         Take(token.size);
-        if (at_ < text_.size() && IsDigit(Front())) CollectLineNumbers();
+        if (at_ < text_.size() && IsDigit(Front()))
+          CollectLineNumbers(token.keyword == Keyword::kThen ? ReferenceKind::kThen
+                                                             : ReferenceKind::kElse);
         return;
       case Keyword::kRem:
       case Keyword::kApostrophe:
@@ -234,6 +240,7 @@ void RunFirstPass(RunState& run) {
 }
 
 void ScanFirstPassLine(RunState& run) {
+  if (run.ListLabels) NoteSourceLine(run);
   Count(run) = 0;
   run.AssignmentCount = 2;
   run.InDimList = false;

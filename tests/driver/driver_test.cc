@@ -26,12 +26,13 @@ const std::string kUsage =
     "\tLine indentations for IF/THEN, FOR/NEXT, and WHILE/WEND\n"
     "\tconditions will be in effect only until the next label.\n"
     "\n"
-    "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T]\n"
+    "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T] [/L]\n"
     "\n"
     "\t\t/B  --modifies some code for structured BASIC\n"
     "\t\t/C  --modifies some code for C translation\n"
     "\t\t/P  --modifies some code for Pascal\n"
     "\t\t/T  --uses TAB characters\n"
+    "\t\t/L  --lists where each label is reached from\n"
     "\n"
     "\tThis is not meant to be a full translation utility, but\n"
     "\tit can produce a better format for reverse-engineering.\n"
@@ -56,6 +57,8 @@ TEST_F(DriverTest, ShowsUsageTextWhenNoFileIsNamedOrASwitchIsUnknown) {
       {"PROG", "/", "B"},
       {"PROG", "//B"},
       {"/B/T"},
+      {"/L"},
+      {"PROG", "/LX"},
       {"-h", "extra"},
   };
   for (const auto& args : cases) {
