@@ -149,6 +149,18 @@ std::string TempDirTest::Header(const std::string& source, const std::string& sw
   return at == std::string::npos ? listing : listing.substr(0, at);
 }
 
+SourceLineTest::SourceLineTest()
+    : run_state_(std::make_unique<RunState>(console_)), run_(*run_state_) {}
+
+SourceLineTest::~SourceLineTest() = default;
+
+void SourceLineTest::SetSource(const std::string& text) {
+  run_.SourceLine.clear();
+  for (char c : text) run_.SourceLine.push_back(c);
+}
+
+std::string SourceLineTest::Source() const { return std::string(run_.SourceLine.view()); }
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";

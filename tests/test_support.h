@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,19 @@ class TempDirTest : public ::testing::Test {
  private:
   std::string RunToListing(const std::string& source, const std::string& switches);
   std::string old_dir_;
+};
+
+/// A fresh run whose SourceLine a test sets, for the scanning primitives.
+class SourceLineTest : public ::testing::Test {
+ protected:
+  SourceLineTest();
+  ~SourceLineTest() override;
+  void SetSource(const std::string& text);
+  std::string Source() const;
+
+  std::ostringstream console_;
+  std::unique_ptr<RunState> run_state_;
+  RunState& run_;
 };
 
 /// Source lines joined with CR LF, each ending with one.

@@ -1,27 +1,13 @@
 #include "scan/keyword_classifier.h"
 
-#include <gtest/gtest.h>
-
-#include <sstream>
-
 #include "driver/failure.h"
 #include "driver/run_state.h"
+#include "test_support.h"
 
 namespace morv {
 namespace {
 
-class KeywordMatchTest : public ::testing::Test {
- protected:
-  KeywordMatchTest() : run_(console_) {}
-  void SetSource(const std::string& text) {
-    run_.SourceLine.clear();
-    for (char c : text) run_.SourceLine.push_back(c);
-  }
-  std::string Source() const { return std::string(run_.SourceLine.view()); }
-
-  std::ostringstream console_;
-  RunState run_;
-};
+using KeywordMatchTest = SourceLineTest;
 
 TEST(KeywordClassifierTest, ClassifiesTheTokenAtTheFront) {
   struct Case {

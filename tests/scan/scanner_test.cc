@@ -1,27 +1,13 @@
 #include "scan/scanner.h"
 
-#include <gtest/gtest.h>
-
-#include <sstream>
-
 #include "driver/failure.h"
 #include "driver/run_state.h"
+#include "test_support.h"
 
 namespace morv {
 namespace {
 
-class ScannerTest : public ::testing::Test {
- protected:
-  ScannerTest() : run_(console_) {}
-  void SetSource(const std::string& text) {
-    run_.SourceLine.clear();
-    for (char c : text) run_.SourceLine.push_back(c);
-  }
-  std::string Source() const { return std::string(run_.SourceLine.view()); }
-
-  std::ostringstream console_;
-  RunState run_;
-};
+using ScannerTest = SourceLineTest;
 
 TEST_F(ScannerTest, MovingTheMarkerMakesItVanish) {
   run_.WorkLine = "X";
