@@ -50,17 +50,6 @@ int64_t TokenCount(const RunState& run) {
 
 }  // namespace
 
-std::string_view ThenText(const RunState& run) {
-  switch (run.TargetDialect) {
-    case kPascalDialect:
-      return " then";
-    case kCDialect:
-      return ")  {";
-    default:
-      return " THEN";
-  }
-}
-
 void HandleThen(RunState& run) {
   if (TopMark(run) == '_') run.BlockStack.back() = 'i';
   TextBuffer& work = run.WorkLine;
@@ -87,7 +76,7 @@ void TranslateEnd(RunState& run) { FlushWithEmptyLine(run); }
 
 void TranslateReturn(RunState& run) {
   bool outside_blocks = run.BlockStack.empty();
-  if (run.TargetDialect == kBasicDialect && outside_blocks)
+  if (run.Options.TargetDialect == kBasicDialect && outside_blocks)
     ReplaceKeywordWithAffixes(run, "END SUB", "");
   else if (IsC(run))
     ReplaceKeywordWithAffixes(run, "return", "");

@@ -8,9 +8,6 @@ namespace morv {
 
 struct RunState;
 
-/// The text that completes an IF statement in the selected dialect.
-std::string_view ThenText(const RunState& run);
-
 /// Completes and writes the IF statement; a line number after THEN becomes a
 /// GOTO to its label, one step deeper.
 void HandleThen(RunState& run);

@@ -160,7 +160,7 @@ void ConvertComment(RunState& run) {
   TrimBlanks(text);
   if (IsBlank(text)) return;
   std::string_view open = "REM  ", close;
-  switch (run.TargetDialect) {
+  switch (run.Options.TargetDialect) {
     case kBasicDialect:
       open = "' ";
       break;
@@ -411,10 +411,7 @@ bool LineDone(const LineCursor& cursor) {
 }  // namespace
 
 void ConvertLine(RunState& run) {
-  run.TokenCounts[0] = 0;
-  run.AssignmentCount = 2;
-  run.OperatorMark = 0;
-  run.ParenLevel = 0;
+  StartStatement(run);
   LineCursor cursor = LineCursor::Load(run);
   while (!LineDone(cursor)) ConvertStep(run, cursor);
   cursor.Store(run);

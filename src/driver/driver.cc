@@ -70,18 +70,18 @@ void WriteHeader(RunState& run) {
   out.WriteLine("MORV 1.1 --BASIC line number reference and organization--  ", kAuthorship);
   out.WriteLine("");
   const char* note = "(\"$\" --converted to \"_Str\")";
-  if (run.TargetDialect == kCDialect) {
+  if (run.Options.TargetDialect == kCDialect) {
     out.WriteLine("C modifications");
     out.WriteLine(note);
     out.WriteLine("");
-  } else if (run.TargetDialect == kPascalDialect) {
+  } else if (run.Options.TargetDialect == kPascalDialect) {
     out.WriteLine("Pascal modifications");
     out.WriteLine(note);
     out.WriteLine("");
   }
   out.WriteLine("");
   out.WriteLine("Source file:");
-  out.WriteLine(run.IndentUnit, run.SourceName);
+  out.WriteLine(run.Options.IndentUnit, run.SourceName);
   out.WriteLine("");
   if (!run.ArrayNames.empty()) {
     out.WriteLine("Arrays:");
@@ -95,7 +95,7 @@ void WriteHeader(RunState& run) {
   }
   if (!run.StringNames.empty()) {
     out.WriteLine("Strings:");
-    if (run.TargetDialect == kCDialect || run.TargetDialect == kPascalDialect)
+    if (run.Options.TargetDialect == kCDialect || run.Options.TargetDialect == kPascalDialect)
       WriteStringNameList(run, run.StringNames);
     else
       WriteNameList(run, run.StringNames);
@@ -161,11 +161,6 @@ std::string DecodeSource(RunState& run) {
     run.ResultFile.Create(result_path);
   CheckIO(run);
 
-  run.TargetDialect = kNoDialect;
-  if (run.SwitchSet.test('B')) run.TargetDialect = kBasicDialect;
-  if (run.SwitchSet.test('C')) run.TargetDialect = kCDialect;
-  if (run.SwitchSet.test('P')) run.TargetDialect = kPascalDialect;
-
   run.ReferencedLines.clear();
   run.ArrayNames.clear();
   run.VariableNames.clear();
@@ -195,21 +190,34 @@ std::string DecodeSource(RunState& run) {
   AbortRun(run, run.ResultName + " file created;  MORV completed.");
 }
 
+/// The options that the switches ask for.
+RunOptions MakeOptions(const std::bitset<256>& switches) {
+  RunOptions options;
+  options.SwitchSet = switches;
+  if (switches.test('B')) options.TargetDialect = kBasicDialect;
+  if (switches.test('C')) options.TargetDialect = kCDialect;
+  if (switches.test('P')) options.TargetDialect = kPascalDialect;
+  options.UseTabs = switches.test('T');
+  options.ListLabels = switches.test('L');
+  options.IndentUnit = options.UseTabs ? "\t" : "        ";
+  options.IndentText.clear();
+  for (size_t i = 0; i <= kMaxBlockMarks; ++i) options.IndentText += options.IndentUnit;
+  return options;
+}
+
 int MainSequence(RunState& run, const std::vector<std::string>& args) {
   CommandTail tail = MakeCommandTail(args);
-  ParseSwitches(tail, run.SwitchSet);
+  std::bitset<256> switches;
+  ParseSwitches(tail, switches);
   SetUpSignals();
-
-  run.UseTabs = run.SwitchSet.test('T');
-  run.ListLabels = run.SwitchSet.test('L');
-  SetIndentUnit(run, run.UseTabs ? "\t" : "        ");
+  run.SetOptions(MakeOptions(switches));
 
   std::vector<std::string> words = CommandWords(tail);
-  if (words.empty() || !CheckSwitches(run.SwitchSet, "BCPTL")) {
+  if (words.empty() || !CheckSwitches(switches, "BCPTL")) {
     WriteUsage(run.Console);
     return 0;
   }
-  int dialects = run.SwitchSet.test('B') + run.SwitchSet.test('C') + run.SwitchSet.test('P');
+  int dialects = switches.test('B') + switches.test('C') + switches.test('P');
   if (dialects > 1) {
     run.Console << "B, C, and P options cannot be used together.\n";
     return 0;

@@ -31,20 +31,30 @@ constexpr int kParenLevels = 128;
 /// Marks that BlockStack holds.
 constexpr size_t kMaxBlockMarks = 255;
 
-struct RunState {
-  explicit RunState(std::ostream& console) : Console(console) {}
-
-  std::ostream& Console;
-
-  // Command line and dialect.
+/// What the command line asks for: the driver sets it once, and every pass
+/// only reads it.
+struct RunOptions {
   std::bitset<256> SwitchSet;
   uint8_t TargetDialect = kNoDialect;
   bool UseTabs = false;
   /// The /L switch: the header lists where each label is reached from.
   bool ListLabels = false;
+  /// One step of indentation: a tab with /T, else eight blanks.
   std::string IndentUnit = std::string(8, ' ');
   /// IndentUnit repeated for the deepest indentation.
   std::string IndentText = std::string(8 * (kMaxBlockMarks + 1), ' ');
+};
+
+struct RunState {
+  explicit RunState(std::ostream& console) : Console(console), Options(options_) {}
+  RunState(const RunState&) = delete;
+  RunState& operator=(const RunState&) = delete;
+
+  std::ostream& Console;
+
+  /// The options, read-only; SetOptions is the driver's.
+  const RunOptions& Options;
+  void SetOptions(RunOptions options) { options_ = std::move(options); }
 
   // Files. A run on TextSource reads and writes no file: the result's
   // bytes go to TextResult (tests).
@@ -91,9 +101,24 @@ struct RunState {
   /// and ", L" make its first ProgressPrefix characters.
   TextBuffer ProgressText;
   size_t ProgressPrefix = 0;
+
+ private:
+  RunOptions options_;
 };
 
-inline bool IsPascal(const RunState& run) { return run.TargetDialect == kPascalDialect; }
-inline bool IsC(const RunState& run) { return run.TargetDialect == kCDialect; }
+inline bool IsPascal(const RunState& run) { return run.Options.TargetDialect == kPascalDialect; }
+inline bool IsC(const RunState& run) { return run.Options.TargetDialect == kCDialect; }
+
+/// Starts a statement: the counters that tell assignments from comparisons
+/// and signs from subtractions, and the suffix and Write position of its
+/// assembly, back to their values at a statement's start.
+inline void StartStatement(RunState& run) {
+  run.TokenCounts[0] = 0;
+  run.AssignmentCount = 2;
+  run.OperatorMark = 0;
+  run.ParenLevel = 0;
+  run.LineSuffix.clear();
+  run.WriteLnPosition = 0;
+}
 
 }  // namespace morv

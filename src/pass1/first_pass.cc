@@ -84,7 +84,7 @@ class LineScan {
       std::string_view number = text_.substr(at_, digits);
       at_ += digits;
       AddLineNumber(run_, number, run_.ReferencedLines);
-      if (run_.ListLabels && digits > 0) RecordLabelReference(run_, kind, number);
+      if (run_.Options.ListLabels && digits > 0) RecordLabelReference(run_, kind, number);
       MoveRun([](char c) { return c == ' '; });
     } while (at_ < text_.size() && Front() == ',');
   }
@@ -240,7 +240,7 @@ void RunFirstPass(RunState& run) {
 }
 
 void ScanFirstPassLine(RunState& run) {
-  if (run.ListLabels) NoteSourceLine(run);
+  if (run.Options.ListLabels) NoteSourceLine(run);
   Count(run) = 0;
   run.AssignmentCount = 2;
   run.InDimList = false;

@@ -260,7 +260,7 @@ void RecordLabelReference(RunState& run, ReferenceKind kind, std::string_view nu
 }
 
 void WriteLabelSection(RunState& run) {
-  run.LabelReferences.Write(run.ResultFile, run.IndentUnit, run.UseTabs);
+  run.LabelReferences.Write(run.ResultFile, run.Options.IndentUnit, run.Options.UseTabs);
 }
 
 }  // namespace morv

@@ -1,20 +1,24 @@
 #include "pass2/block_stack.h"
 
-#include "convert/keyword_translation.h"
 #include "driver/failure.h"
 #include "driver/run_state.h"
 #include "scan/scanner.h"
 
 namespace morv {
 
-void PushMark(RunState& run, char mark) {
-  if (run.BlockStack.size() < kMaxBlockMarks) run.BlockStack.push_back(mark);
+std::string_view ThenText(const RunState& run) {
+  switch (run.Options.TargetDialect) {
+    case kPascalDialect:
+      return " then";
+    case kCDialect:
+      return ")  {";
+    default:
+      return " THEN";
+  }
 }
 
-void SetIndentUnit(RunState& run, std::string_view unit) {
-  run.IndentUnit = unit;
-  run.IndentText.clear();
-  for (size_t i = 0; i <= kMaxBlockMarks; ++i) run.IndentText += unit;
+void PushMark(RunState& run, char mark) {
+  if (run.BlockStack.size() < kMaxBlockMarks) run.BlockStack.push_back(mark);
 }
 
 void OpenIfBlock(RunState& run) {
@@ -23,7 +27,7 @@ void OpenIfBlock(RunState& run) {
     run.BlockStack.back() = 'i';
   }
   if (TopMark(run) == 'i') {
-    if (run.TargetDialect == kPascalDialect) {
+    if (run.Options.TargetDialect == kPascalDialect) {
       run.ResultFile.WriteLine(run.WorkLine, run.LineSuffix);
       CheckIO(run);
       run.WorkLine = Indentation(run, run.BlockStack.size());
@@ -37,7 +41,7 @@ void CloseIfBlocks(RunState& run) {
   while (TopMark(run) == 'I') {
     run.BlockStack.pop_back();
     const char* close = nullptr;
-    switch (run.TargetDialect) {
+    switch (run.Options.TargetDialect) {
       case kBasicDialect:
         close = "    END IF";
         break;

@@ -9,6 +9,9 @@
 
 namespace morv {
 
+/// The text that completes an IF statement in the selected dialect.
+std::string_view ThenText(const RunState& run);
+
 /// The innermost mark, or NUL when no block is open.
 inline char TopMark(const RunState& run) {
   return run.BlockStack.empty() ? '\0' : run.BlockStack.back();
@@ -17,13 +20,10 @@ inline char TopMark(const RunState& run) {
 /// Pushes a mark; a mark pushed onto a full stack is lost.
 void PushMark(RunState& run, char mark);
 
-/// Sets IndentUnit, and the run of it that indentation is cut from.
-void SetIndentUnit(RunState& run, std::string_view unit);
-
 /// IndentUnit repeated `count` times; `count` is at most one more than the
 /// marks BlockStack holds.
 inline std::string_view Indentation(const RunState& run, size_t count) {
-  return std::string_view(run.IndentText).substr(0, count * run.IndentUnit.size());
+  return std::string_view(run.Options.IndentText).substr(0, count * run.Options.IndentUnit.size());
 }
 
 /// OpenPendingBlock and CloseLineBlocks once their top mark is found.

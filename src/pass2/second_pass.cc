@@ -28,7 +28,7 @@ void RunSecondPass(RunState& run) {
     if (run.ReferencedLines.Contains(run.LineNumberText)) {
       run.WorkLine = "L";
       run.WorkLine += run.LineNumberText;
-      if (run.UseTabs)
+      if (run.Options.UseTabs)
         run.WorkLine += '\t';
       else
         run.WorkLine.resize(kLabelWidth, ' ');

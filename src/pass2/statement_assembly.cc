@@ -46,12 +46,7 @@ void FlushStatement(RunState& run) {
   if (run.SourceLine.size() <= 1) CloseLineBlocks(run);
   work.clear();
   work.append(Indentation(run, run.BlockStack.size() + 1));
-  run.LineSuffix.clear();
-  run.TokenCounts[0] = 0;
-  run.AssignmentCount = 2;
-  run.OperatorMark = 0;
-  run.ParenLevel = 0;
-  run.WriteLnPosition = 0;
+  StartStatement(run);
 }
 
 }  // namespace morv

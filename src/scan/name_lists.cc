@@ -93,13 +93,13 @@ NameNode* FindName(std::string_view text, NameList& list) { return list.Find(tex
 
 void WriteNameList(RunState& run, const NameList& list) {
   for (const NameNode& node : list.entries())
-    run.ResultFile.WriteLine(run.IndentUnit, node.EntryText);
+    run.ResultFile.WriteLine(run.Options.IndentUnit, node.EntryText);
 }
 
 void WriteStringNameList(RunState& run, const NameList& list) {
   for (const NameNode& node : list.entries()) {
     std::string_view text = node.EntryText;
-    std::string line = run.IndentUnit;
+    std::string line = run.Options.IndentUnit;
     line += text.substr(0, text.find('$'));
     line += "_Str";
     run.ResultFile.WriteLine(line);
