@@ -5,6 +5,7 @@
 #include "driver/failure.h"
 #include "driver/run_state.h"
 #include "pass2/block_stack.h"
+#include "pass2/dialect_forms.h"
 #include "pass2/statement_assembly.h"
 #include "scan/scanner.h"
 
@@ -44,6 +45,11 @@ void FlushWithEmptyLine(RunState& run) {
   FlushStatement(run);
 }
 
+/// The keyword just matched in its dialect's form, or unchanged.
+void ReplaceWithForm(RunState& run, const Affixes& form) {
+  if (form.prefix != nullptr) ReplaceKeywordWithAffixes(run, form.prefix, form.suffix);
+}
+
 int64_t TokenCount(const RunState& run) {
   return run.TokenCounts[static_cast<size_t>(run.ParenLevel)];
 }
@@ -76,69 +82,45 @@ void TranslateEnd(RunState& run) { FlushWithEmptyLine(run); }
 
 void TranslateReturn(RunState& run) {
   bool outside_blocks = run.BlockStack.empty();
-  if (run.Options.TargetDialect == kBasicDialect && outside_blocks)
-    ReplaceKeywordWithAffixes(run, "END SUB", "");
-  else if (IsC(run))
-    ReplaceKeywordWithAffixes(run, "return", "");
-  else if (IsPascal(run))
-    ReplaceKeywordWithAffixes(run, "Exit", "");
+  const DialectForms& forms = Forms(run);
+  if (outside_blocks || !forms.return_only_outside_blocks) ReplaceWithForm(run, forms.return_form);
   if (outside_blocks) FlushWithEmptyLine(run);
 }
 
 void TranslateIf(RunState& run) {
-  if (IsC(run))
-    ReplaceKeywordWithAffixes(run, "if (", "");
-  else if (IsPascal(run))
-    ReplaceKeywordWithAffixes(run, "If ", "");
+  ReplaceWithForm(run, Forms(run).if_form);
   PushMark(run, '_');
 }
 
 void TranslateFor(RunState& run) {
   if (TokenCount(run) != 1) return;
   run.AssignmentCount = 3;
-  if (IsPascal(run))
-    ReplaceKeywordWithAffixes(run, "For ", " do");
-  else if (IsC(run))
-    ReplaceKeywordWithAffixes(run, "for (", ")");
+  ReplaceWithForm(run, Forms(run).for_form);
   PushMark(run, 'F');
 }
 
 void TranslateTo(RunState& run) {
   run.OperatorMark = TokenCount(run);
-  if (run.AssignmentCount != 3) return;
-  if (IsPascal(run))
-    ReplaceKeyword(run, " to ");
-  else if (IsC(run))
-    ReplaceKeyword(run, "; to ");
+  if (run.AssignmentCount != 3 || Forms(run).to_form == nullptr) return;
+  ReplaceKeyword(run, Forms(run).to_form);
 }
 
 void TranslateWhile(RunState& run) {
-  if (IsPascal(run))
-    ReplaceKeywordWithAffixes(run, "While ", " do");
-  else if (IsC(run))
-    ReplaceKeywordWithAffixes(run, "while (", ")");
+  ReplaceWithForm(run, Forms(run).while_form);
   PushMark(run, 'W');
 }
 
-void TranslateChr(RunState& run) {
-  if (IsPascal(run))
-    ReplaceKeywordWithAffixes(run, "chr ", "");
-  else if (IsC(run))
-    ReplaceKeywordWithAffixes(run, "char ", "");
-}
+void TranslateChr(RunState& run) { ReplaceWithForm(run, Forms(run).chr_form); }
 
 void TranslatePrint(RunState& run, bool to_printer) {
   const ScanLine& source = run.SourceLine;
   char next = source.empty() ? '\0' : source.front();
   bool nothing_after = next == '\0' || next == '\r' || next == ':';
-  if (IsPascal(run)) {
-    if (nothing_after)
-      ReplaceKeywordWithAffixes(run, to_printer ? "WriteLn (lpt)" : "WriteLn", "");
-    else
-      ReplaceKeywordWithAffixes(run, to_printer ? "Write (lpt, " : "Write (", ")");
-  } else if (IsC(run)) {
-    ReplaceKeywordWithAffixes(run, to_printer ? "fprintf (stdprn, " : "printf (", ")");
-  }
+  const DialectForms& forms = Forms(run);
+  if (to_printer)
+    ReplaceWithForm(run, nothing_after ? forms.lprint_alone : forms.lprint);
+  else
+    ReplaceWithForm(run, nothing_after ? forms.print_alone : forms.print);
 }
 
 void TranslateElse(RunState& run) {
@@ -146,9 +128,10 @@ void TranslateElse(RunState& run) {
   if (!run.BlockStack.empty()) run.BlockStack.pop_back();
   FlushStatement(run);
   PushMark(run, 'I');
-  if (IsC(run)) {
-    AppendText(run, "else  {");
-  } else if (IsPascal(run)) {
+  if (Forms(run).else_text != nullptr) {
+    AppendText(run, Forms(run).else_text);
+  } else {
+    // Pascal ends the THEN part's block, and begins the ELSE part's.
     AppendText(run, "    end");
     run.ResultFile.WriteLine(run.WorkLine);
     CheckIO(run);
@@ -156,8 +139,6 @@ void TranslateElse(RunState& run) {
     CheckIO(run);
     run.WorkLine = Indentation(run, run.BlockStack.size());
     run.WorkLine += "    begin";
-  } else {
-    AppendText(run, "    ELSE");
   }
   FlushStatement(run);
   JumpToLineNumber(run);

@@ -9,6 +9,7 @@
 #include "driver/failure.h"
 #include "driver/run_state.h"
 #include "driver/text_utils.h"
+#include "pass2/dialect_forms.h"
 #include "pass2/statement_assembly.h"
 #include "scan/keyword_classifier.h"
 #include "scan/scanner.h"
@@ -51,8 +52,7 @@ enum class Action {
 
 struct Test {
   Action action;
-  const char* text = nullptr;    // an operator's replacement
-  const char* c_text = nullptr;  // ... where the C form differs
+  const char* text = nullptr;  // an operator's replacement; null: the dialect's
 };
 
 /// The converter's test for each keyword; a keyword without one (DIM) is a
@@ -61,7 +61,7 @@ constexpr std::array<Test, static_cast<size_t>(Keyword::kDim) + 1> MakeTests() {
   std::array<Test, static_cast<size_t>(Keyword::kDim) + 1> tests{};
   auto set = [&tests](Keyword k, Test t) { tests[static_cast<size_t>(k)] = t; };
   for (Test& t : tests) t.action = Action::kNone;
-  set(Keyword::kNotEqual, {Action::kRelational, " <> ", " != "});
+  set(Keyword::kNotEqual, {Action::kRelational});
   set(Keyword::kLessEqual, {Action::kRelational, " <= "});
   set(Keyword::kGreaterEqual, {Action::kRelational, " >= "});
   set(Keyword::kLess, {Action::kRelational, " < "});
@@ -113,14 +113,11 @@ void ConvertOperator(RunState& run, LineCursor& cursor, const Test& test, char* 
   switch (test.action) {
     case Action::kRelational:
       run.OperatorMark = Count(run);
-      if (IsC(run) && test.c_text != nullptr) text = test.c_text;
+      if (text == nullptr) text = Forms(run).not_equal;
       break;
     case Action::kEquals:
       run.OperatorMark = Count(run);
-      if (Count(run) == run.AssignmentCount)
-        text = IsPascal(run) ? " := " : " = ";
-      else
-        text = IsC(run) ? " == " : " = ";
+      text = Count(run) == run.AssignmentCount ? Forms(run).assignment : Forms(run).comparison;
       break;
     case Action::kMinus:
       text = Count(run) - 1 == run.OperatorMark ? " -" : " - ";
@@ -159,23 +156,9 @@ void ConvertComment(RunState& run) {
   if (!text.empty() && text.back() == '\r') text.pop_back();
   TrimBlanks(text);
   if (IsBlank(text)) return;
-  std::string_view open = "REM  ", close;
-  switch (run.Options.TargetDialect) {
-    case kBasicDialect:
-      open = "' ";
-      break;
-    case kPascalDialect:
-      open = "{ ";
-      close = " }";
-      break;
-    case kCDialect:
-      open = "/* ";
-      close = " */";
-      break;
-  }
-  AppendText(run, open);
+  AppendText(run, Forms(run).comment_open);
   AppendText(run, text);
-  AppendText(run, close);
+  AppendText(run, Forms(run).comment_close);
 }
 
 void ConvertStringLiterals(LineCursor& cursor, bool pascal) {
@@ -205,15 +188,15 @@ bool IsHexDigit(char c) {
 }
 
 void ConvertHex(RunState& run) {
-  if (IsC(run)) {
-    ReplaceKeywordWithAffixes(run, "0x", "");
-    LineCursor cursor = LineCursor::Load(run, 1);
-    while (!cursor.SourceEmpty() && IsHexDigit(*cursor.source)) cursor.MoveChars(1);
-    cursor.Append("h");
-    cursor.Store(run);
-  } else if (IsPascal(run)) {
-    ReplaceKeywordWithAffixes(run, "$", "");
-  }
+  const DialectForms& forms = Forms(run);
+  if (forms.hex_prefix == nullptr) return;
+  ReplaceKeywordWithAffixes(run, forms.hex_prefix, "");
+  if (*forms.hex_suffix == '\0') return;
+  // The digits go over, so that the suffix can follow them.
+  LineCursor cursor = LineCursor::Load(run, 1);
+  while (!cursor.SourceEmpty() && IsHexDigit(*cursor.source)) cursor.MoveChars(1);
+  cursor.Append(forms.hex_suffix);
+  cursor.Store(run);
 }
 
 bool IsNumberChar(char c) { return c == '.' || IsDigit(c); }

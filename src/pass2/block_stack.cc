@@ -2,20 +2,12 @@
 
 #include "driver/failure.h"
 #include "driver/run_state.h"
+#include "pass2/dialect_forms.h"
 #include "scan/scanner.h"
 
 namespace morv {
 
-std::string_view ThenText(const RunState& run) {
-  switch (run.Options.TargetDialect) {
-    case kPascalDialect:
-      return " then";
-    case kCDialect:
-      return ")  {";
-    default:
-      return " THEN";
-  }
-}
+std::string_view ThenText(const RunState& run) { return Forms(run).then_text; }
 
 void PushMark(RunState& run, char mark) {
   if (run.BlockStack.size() < kMaxBlockMarks) run.BlockStack.push_back(mark);
@@ -40,18 +32,7 @@ void OpenIfBlock(RunState& run) {
 void CloseIfBlocks(RunState& run) {
   while (TopMark(run) == 'I') {
     run.BlockStack.pop_back();
-    const char* close = nullptr;
-    switch (run.Options.TargetDialect) {
-      case kBasicDialect:
-        close = "    END IF";
-        break;
-      case kCDialect:
-        close = "}";
-        break;
-      case kPascalDialect:
-        close = "    end;";
-        break;
-    }
+    const char* close = Forms(run).close_block;
     if (close == nullptr) continue;
     run.ResultFile.WriteLine(Indentation(run, run.BlockStack.size() + 1), close);
     CheckIO(run);
