@@ -47,7 +47,7 @@ void FlushWithEmptyLine(RunState& run) {
 
 /// The keyword just matched in its dialect's form, or unchanged.
 void ReplaceWithForm(RunState& run, const Affixes& form) {
-  if (form.prefix != nullptr) ReplaceKeywordWithAffixes(run, form.prefix, form.suffix);
+  if (HasForm(form.prefix)) ReplaceKeywordWithAffixes(run, form.prefix, form.suffix);
 }
 
 int64_t TokenCount(const RunState& run) {
@@ -101,7 +101,7 @@ void TranslateFor(RunState& run) {
 
 void TranslateTo(RunState& run) {
   run.OperatorMark = TokenCount(run);
-  if (run.AssignmentCount != 3 || Forms(run).to_form == nullptr) return;
+  if (run.AssignmentCount != 3 || !HasForm(Forms(run).to_form)) return;
   ReplaceKeyword(run, Forms(run).to_form);
 }
 
@@ -128,7 +128,7 @@ void TranslateElse(RunState& run) {
   if (!run.BlockStack.empty()) run.BlockStack.pop_back();
   FlushStatement(run);
   PushMark(run, 'I');
-  if (Forms(run).else_text != nullptr) {
+  if (HasForm(Forms(run).else_text)) {
     AppendText(run, Forms(run).else_text);
   } else {
     // Pascal ends the THEN part's block, and begins the ELSE part's.

@@ -52,7 +52,7 @@ enum class Action {
 
 struct Test {
   Action action;
-  const char* text = nullptr;  // an operator's replacement; null: the dialect's
+  std::string_view text = {};  // an operator's replacement; none: the dialect's
 };
 
 /// The converter's test for each keyword; a keyword without one (DIM) is a
@@ -109,11 +109,11 @@ int64_t& Count(RunState& run) { return run.TokenCounts[static_cast<size_t>(run.P
 /// The operators: each replaced by its form in the selected dialect. The
 /// relational operators and "=" mark where a sign may follow.
 void ConvertOperator(RunState& run, LineCursor& cursor, const Test& test, char* keyword_start) {
-  const char* text = test.text;
+  std::string_view text = test.text;
   switch (test.action) {
     case Action::kRelational:
       run.OperatorMark = Count(run);
-      if (text == nullptr) text = Forms(run).not_equal;
+      if (!HasForm(text)) text = Forms(run).not_equal;
       break;
     case Action::kEquals:
       run.OperatorMark = Count(run);
@@ -189,9 +189,9 @@ bool IsHexDigit(char c) {
 
 void ConvertHex(RunState& run) {
   const DialectForms& forms = Forms(run);
-  if (forms.hex_prefix == nullptr) return;
+  if (!HasForm(forms.hex_prefix)) return;
   ReplaceKeywordWithAffixes(run, forms.hex_prefix, "");
-  if (*forms.hex_suffix == '\0') return;
+  if (forms.hex_suffix.empty()) return;
   // The digits go over, so that the suffix can follow them.
   LineCursor cursor = LineCursor::Load(run, 1);
   while (!cursor.SourceEmpty() && IsHexDigit(*cursor.source)) cursor.MoveChars(1);

@@ -32,8 +32,8 @@ void OpenIfBlock(RunState& run) {
 void CloseIfBlocks(RunState& run) {
   while (TopMark(run) == 'I') {
     run.BlockStack.pop_back();
-    const char* close = Forms(run).close_block;
-    if (close == nullptr) continue;
+    std::string_view close = Forms(run).close_block;
+    if (!HasForm(close)) continue;
     run.ResultFile.WriteLine(Indentation(run, run.BlockStack.size() + 1), close);
     CheckIO(run);
   }

@@ -1,9 +1,9 @@
 // Every text that a dialect gives a keyword, an operator, a comment or a
 // block, in one table: a row a dialect, in the order of TargetDialect (none,
-// structured BASIC, Pascal, C). A null form keeps the source's keyword as it
-// stands. The Pascal lines of ELSE and of an IF block's opening, its string
-// quotes and the "_Str" of "$" names are the converter's rules around these
-// texts.
+// structured BASIC, Pascal, C). A form that is none (a null view) keeps the
+// source's keyword as it stands. The Pascal lines of ELSE and of an IF
+// block's opening, its string quotes and the "_Str" of "$" names are the
+// converter's rules around these texts.
 #pragma once
 
 #include <array>
@@ -15,25 +15,28 @@ namespace morv {
 
 /// A keyword's replacement and the text put after the statement.
 struct Affixes {
-  const char* prefix = nullptr;  // null: the keyword stays
-  const char* suffix = "";
+  std::string_view prefix;  // none (a null view): the keyword stays
+  std::string_view suffix = "";
 };
+
+/// True for a form that there is: a null view stands for none.
+constexpr bool HasForm(std::string_view form) { return form.data() != nullptr; }
 
 struct DialectForms {
   // Operators.
-  const char* not_equal;
-  const char* assignment;  // an "=" that assigns
-  const char* comparison;  // an "=" that compares
+  std::string_view not_equal;
+  std::string_view assignment;  // an "=" that assigns
+  std::string_view comparison;  // an "=" that compares
   // Comments: the text between the two.
-  const char* comment_open;
-  const char* comment_close;
+  std::string_view comment_open;
+  std::string_view comment_close;
   // Hexadecimal constants: "&H" and the digits.
-  const char* hex_prefix;  // null: "&H" stays
-  const char* hex_suffix;  // after the digits
+  std::string_view hex_prefix;  // none: "&H" stays
+  std::string_view hex_suffix;  // after the digits
   // Keywords.
   Affixes if_form;
   Affixes for_form;
-  const char* to_form;  // TO of a FOR; null: TO stays
+  std::string_view to_form;  // TO of a FOR; null: TO stays
   Affixes while_form;
   Affixes chr_form;
   Affixes print_alone;  // PRINT with nothing after it
@@ -43,9 +46,9 @@ struct DialectForms {
   Affixes return_form;
   bool return_only_outside_blocks;  // inside a block RETURN stays
   // Blocks.
-  const char* then_text;    // completes an IF statement
-  const char* else_text;    // the ELSE line; null: Pascal's three lines
-  const char* close_block;  // after an IF block; null: none
+  std::string_view then_text;    // completes an IF statement
+  std::string_view else_text;    // the ELSE line; null: Pascal's three lines
+  std::string_view close_block;  // after an IF block, if any
 };
 
 // clang-format off
@@ -53,16 +56,16 @@ inline constexpr std::array<DialectForms, 4> kDialectForms = {{
     {  // No dialect: only the blanks, comments and blocks change.
      .not_equal = " <> ", .assignment = " = ", .comparison = " = ",
      .comment_open = "REM  ", .comment_close = "",
-     .hex_prefix = nullptr, .hex_suffix = "",
-     .if_form = {}, .for_form = {}, .to_form = nullptr, .while_form = {}, .chr_form = {},
+     .hex_prefix = {}, .hex_suffix = "",
+     .if_form = {}, .for_form = {}, .to_form = {}, .while_form = {}, .chr_form = {},
      .print_alone = {}, .print = {}, .lprint_alone = {}, .lprint = {},
      .return_form = {}, .return_only_outside_blocks = false,
-     .then_text = " THEN", .else_text = "    ELSE", .close_block = nullptr},
+     .then_text = " THEN", .else_text = "    ELSE", .close_block = {}},
     {  // Structured BASIC.
      .not_equal = " <> ", .assignment = " = ", .comparison = " = ",
      .comment_open = "' ", .comment_close = "",
-     .hex_prefix = nullptr, .hex_suffix = "",
-     .if_form = {}, .for_form = {}, .to_form = nullptr, .while_form = {}, .chr_form = {},
+     .hex_prefix = {}, .hex_suffix = "",
+     .if_form = {}, .for_form = {}, .to_form = {}, .while_form = {}, .chr_form = {},
      .print_alone = {}, .print = {}, .lprint_alone = {}, .lprint = {},
      .return_form = {"END SUB"}, .return_only_outside_blocks = true,
      .then_text = " THEN", .else_text = "    ELSE", .close_block = "    END IF"},
@@ -75,7 +78,7 @@ inline constexpr std::array<DialectForms, 4> kDialectForms = {{
      .print_alone = {"WriteLn"}, .print = {"Write (", ")"},
      .lprint_alone = {"WriteLn (lpt)"}, .lprint = {"Write (lpt, ", ")"},
      .return_form = {"Exit"}, .return_only_outside_blocks = false,
-     .then_text = " then", .else_text = nullptr, .close_block = "    end;"},
+     .then_text = " then", .else_text = {}, .close_block = "    end;"},
     {  // C.
      .not_equal = " != ", .assignment = " = ", .comparison = " == ",
      .comment_open = "/* ", .comment_close = " */",
