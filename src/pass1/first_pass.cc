@@ -1,5 +1,9 @@
 #include "pass1/first_pass.h"
 
+#include <array>
+#include <cstring>
+#include <string_view>
+
 #include "driver/run_state.h"
 #include "driver/text_utils.h"
 #include "pass1/label_references.h"
@@ -34,13 +38,47 @@ void RecordDimList(RunState& run, std::string_view text) {
   if (!list.empty()) AddName(run, list, run.ArrayNames);
 }
 
+inline constexpr std::string_view kStopWords[] = {"GOTO", "GOSUB", "THEN", "ELSE", "REM", "DIM"};
+
+/// For each first letter (by its low five bits), the lengths of the words
+/// SkipUnreadTokens stops before, one bit each: other words need no lookup.
+constexpr std::array<uint8_t, 32> MakeStopWordLengths() {
+  std::array<uint8_t, 32> lengths{};
+  for (std::string_view word : kStopWords)
+    lengths[static_cast<size_t>(word[0] & 0x1F)] |= static_cast<uint8_t>(1u << word.size());
+  return lengths;
+}
+
+inline constexpr std::array<uint8_t, 32> kStopWordLengths = MakeStopWordLengths();
+
+/// What SkipUnreadTokens makes of a character: a token it stops before (":",
+/// a string literal, "'"), the start of a name that no stop word begins
+/// like, of a word that may be one, or a character it passes; the
+/// end-of-line marker ends the scan.
+enum : uint8_t { kSkipOther, kSkipName, kSkipWord, kSkipStop, kSkipMarker };
+
+constexpr std::array<uint8_t, 256> MakeSkipClasses() {
+  std::array<uint8_t, 256> classes{};
+  for (size_t c = 0; c < 256; ++c)
+    if (detail::kCharClasses[c] & detail::kName)
+      classes[c] = kStopWordLengths[c & 0x1F] != 0 ? kSkipWord : kSkipName;
+  for (int c : {':', '"', '\''}) classes[static_cast<size_t>(c)] = kSkipStop;
+  classes['\r'] = kSkipMarker;
+  return classes;
+}
+
+inline constexpr std::array<uint8_t, 256> kSkipClasses = MakeSkipClasses();
+
+uint8_t SkipClass(char c) { return kSkipClasses[static_cast<unsigned char>(c)]; }
+
 /// One line of the first pass. Its tokens are GOTO, GOSUB, THEN, ELSE, REM,
 /// "'", a string literal, "=", FOR, LSET, DIM and ":"; anything else is a
-/// name or a single character. Moved text goes to
-/// WorkLine only while something can still read it: the first three tokens
-/// of a statement, where an "=" records the assigned name, and a DIM list.
-/// The line's front, WorkLine's end and the statement's state stay in the
-/// scan while it runs, and go back to RunState when it ends.
+/// name or a single character. Moved text goes to WorkLine only while
+/// something can still read it: the tokens of a statement before an
+/// assignment's "=", which records the assigned name, and a DIM list. The
+/// line's front, WorkLine's end and the statement's state stay in the
+/// scan while it runs, and go back to RunState when it ends. The line ends
+/// with the end-of-line marker that ReadSourceLine puts there.
 class LineScan {
  public:
   explicit LineScan(RunState& run)
@@ -55,18 +93,31 @@ class LineScan {
     // Each character is moved at most once, so the line's size is room for
     // all of them.
     TextBuffer& work = run.WorkLine;
-    work.reserve(work.size() + text.size());
+    work.reserve(work.size() + text.size() + kWholeCopy);
     work_ = work.data();
     put_ = work_ + work.size();
   }
 
+  static constexpr size_t kWholeCopy = 16;
+
   void Scan() {
     while (p_ != end_) {
+      size_t before = WorkSize();
+      TokenClass token;
       if (count_ >= assignment_count_ && !in_dim_list_) {
-        SkipUnreadTokens();
+        // It stops at a token, with no blanks to move in front of it.
+        token = SkipUnreadTokens();
         if (p_ == end_) break;
+      } else {
+        MoveRun(IsBlankChar);
+        if (p_ == end_) {
+          keyword_start_ = WorkSize();
+          break;
+        }
+        token = ClassifyToken(std::string_view(p_, static_cast<size_t>(end_ - p_)));
       }
-      Step();
+      keyword_start_ = WorkSize();
+      Take(token, before);
     }
     run_.SourceLine.clear();
     if (in_dim_list_) EndDimList();
@@ -81,18 +132,26 @@ class LineScan {
   size_t WorkSize() const { return static_cast<size_t>(put_ - work_); }
   std::string_view Work() const { return std::string_view(work_, WorkSize()); }
 
+  /// The end of the run from `from` on of characters that satisfy `is`,
+  /// which the end-of-line marker does not: the run stops on the marker at
+  /// the latest, with no test for the line's end.
   template <typename Predicate>
-  const char* RunEnd(const char* from, Predicate is) const {
-    while (from != end_ && is(*from)) ++from;
+  static const char* RunEnd(const char* from, Predicate is) {
+    while (is(*from)) ++from;
     return from;
   }
 
   /// Moves the characters up to `to`; the end-of-line marker, the last
-  /// character, vanishes when it is moved.
+  /// character, vanishes when it is moved. Only a DIM list and the tokens
+  /// before an assignment's "=" are read again, so only they are copied.
   void MoveTo(const char* to) {
-    if (in_dim_list_ || count_ <= 3) {
+    if (in_dim_list_ || count_ < assignment_count_) {
       size_t n = static_cast<size_t>(to - p_);
-      CopyText(put_, p_, n);
+      // The room reserved lets a short move copy sixteen characters whole.
+      if (n <= kWholeCopy && end_ - p_ >= static_cast<ptrdiff_t>(kWholeCopy))
+        std::memcpy(put_, p_, kWholeCopy);
+      else
+        CopyText(put_, p_, n);
       put_ += n;
       if (to == end_ && put_[-1] == '\r') --put_;
     }
@@ -122,7 +181,10 @@ class LineScan {
   void SkipStringLiterals() {
     while (p_ != end_ && *p_ == '"') {
       Move(1);
-      MoveRun([](char c) { return c != '"'; });
+      // The marker belongs to a literal left open.
+      const char* close = p_;
+      while (close != end_ && *close != '"') ++close;
+      if (close != p_) MoveTo(close);
       if (p_ != end_) Move(1);
     }
   }
@@ -130,52 +192,61 @@ class LineScan {
   /// Once a statement has as many tokens as an assignment's "=" would be
   /// (outside a DIM list), no "=", FOR or LSET can record or change anything
   /// and nothing reads the moved text: only jumps, comments, strings, DIM and
-  /// ":" still count. Skips the tokens before the
-  /// next of those, as Step would take them.
-  void SkipUnreadTokens() {
+  /// ":" still count. Skips the tokens before the next of those, as Take
+  /// would take them, and classifies that one.
+  TokenClass SkipUnreadTokens() {
     const char* p = p_;
-    while (p < end_) {
+    for (;;) {
+      while (SkipClass(*p) == kSkipOther) ++p;
       char c = *p;
-      if (IsNameChar(c)) {
-        const char* word = p;
-        while (p < end_ && IsNameChar(*p)) ++p;
-        size_t size = static_cast<size_t>(p - word);
-        char first = UpperChar(c);
-        if (size >= 3 && size <= 5 &&
-            (first == 'G' || first == 'T' || first == 'E' || first == 'R' || first == 'D')) {
-          switch (ClassifyToken(std::string_view(word, static_cast<size_t>(end_ - word))).keyword) {
-            case Keyword::kGoto:
-            case Keyword::kGosub:
-            case Keyword::kThen:
-            case Keyword::kElse:
-            case Keyword::kRem:
-            case Keyword::kDim:
-              p_ = word;
-              return;
-            default:
-              break;
+      switch (SkipClass(c)) {
+        case kSkipMarker:
+          if (++p == end_) {
+            p_ = p;
+            return {};
           }
-        }
-        while (p < end_ && IsNameTailChar(*p)) ++p;
-      } else if (c == ':' || c == '"' || c == '\'') {
-        break;
-      } else {
-        ++p;
+          continue;
+        case kSkipName:
+          p = RunEnd(p + 1, IsNameTailChar);
+          continue;
+        case kSkipStop:
+          p_ = p;
+          return ClassifyToken(std::string_view(p, static_cast<size_t>(end_ - p)));
+        default:
+          break;
       }
+      const char* word = p;
+      p = RunEnd(p + 1, IsNameChar);
+      size_t size = static_cast<size_t>(p - word);
+      if (((kStopWordLengths[static_cast<size_t>(c & 0x1F)] >> size) & 1) != 0) {
+        TokenClass token = ClassifyToken(std::string_view(word, static_cast<size_t>(end_ - word)));
+        switch (token.keyword) {
+          case Keyword::kGoto:
+          case Keyword::kGosub:
+          case Keyword::kThen:
+          case Keyword::kElse:
+          case Keyword::kRem:
+          case Keyword::kDim:
+            p_ = word;
+            return token;
+          default:
+            break;
+        }
+      }
+      p = RunEnd(p, IsNameTailChar);
     }
-    p_ = p;
   }
 
   /// Moves a keyword of `size` characters that the classifier found, and the
   /// spaces and tabs after it; counts one token.
-  void Take(size_t size) {
+  void TakeKeyword(size_t size) {
     keyword_start_ = WorkSize();
     Move(size);
     MoveRun(IsSpaceOrTab);
     ++count_;
   }
 
-  /// Ends a DIM list and records it, `list` being its text in WorkLine.
+  /// Ends a DIM list and records `list`, its text in WorkLine.
   void EndDimList(std::string_view list) {
     run_.WorkLine.set_size(WorkSize());
     RecordDimList(run_, list);
@@ -183,40 +254,37 @@ class LineScan {
   }
   void EndDimList() { EndDimList(Work()); }
 
-  void Step() {
-    size_t before = WorkSize();
-    MoveRun(IsBlankChar);
-    keyword_start_ = WorkSize();
-    if (p_ == end_) return;
-    TokenClass token = ClassifyToken(std::string_view(p_, static_cast<size_t>(end_ - p_)));
+  /// Takes the token that `token` classifies at the front; `before` is
+  /// where WorkLine ended before the blanks in front of it.
+  void Take(TokenClass token, size_t before) {
     switch (token.keyword) {
       case Keyword::kGoto:
-        Take(token.size);
+        TakeKeyword(token.size);
         // The first test of the order is the one that moved the blanks.
         keyword_start_ = before;
         CollectLineNumbers(ReferenceKind::kGoto);
         return;
       case Keyword::kGosub:
-        Take(token.size);
+        TakeKeyword(token.size);
         CollectLineNumbers(ReferenceKind::kGosub);
         return;
       case Keyword::kThen:
       case Keyword::kElse:
-        Take(token.size);
+        TakeKeyword(token.size);
         if (p_ != end_ && IsDigit(*p_))
           CollectLineNumbers(token.keyword == Keyword::kThen ? ReferenceKind::kThen
                                                              : ReferenceKind::kElse);
         return;
       case Keyword::kRem:
       case Keyword::kApostrophe:
-        Take(token.size);
+        TakeKeyword(token.size);
         p_ = end_;
         return;
       case Keyword::kQuote:
         SkipStringLiterals();
         return;
       case Keyword::kEquals:
-        Take(token.size);
+        TakeKeyword(token.size);
         if (count_ == assignment_count_) {
           run_.WorkLine.set_size(WorkSize());
           RecordAssignedName(run_, Work().substr(0, keyword_start_));
@@ -224,16 +292,16 @@ class LineScan {
         return;
       case Keyword::kFor:
       case Keyword::kLset:
-        Take(token.size);
+        TakeKeyword(token.size);
         if (count_ == 1) assignment_count_ = 3;
         return;
       case Keyword::kDim:
-        Take(token.size);
+        TakeKeyword(token.size);
         in_dim_list_ = true;
         put_ = work_;
         return;
       case Keyword::kColon:
-        Take(token.size);
+        TakeKeyword(token.size);
         if (in_dim_list_) EndDimList(Work().substr(0, keyword_start_));
         put_ = work_;
         count_ = 0;
