@@ -182,8 +182,8 @@ class LineScan {
     while (p_ != end_ && *p_ == '"') {
       Move(1);
       // The marker belongs to a literal left open.
-      const char* close = p_;
-      while (close != end_ && *close != '"') ++close;
+      const void* quote = std::memchr(p_, '"', static_cast<size_t>(end_ - p_));
+      const char* close = quote != nullptr ? static_cast<const char*>(quote) : end_;
       if (close != p_) MoveTo(close);
       if (p_ != end_) Move(1);
     }
