@@ -218,7 +218,7 @@ class LineScan {
       const char* word = p;
       p = RunEnd(p + 1, IsNameChar);
       size_t size = static_cast<size_t>(p - word);
-      if (((kStopWordLengths[static_cast<size_t>(c & 0x1F)] >> size) & 1) != 0) {
+      if (size < 8 && ((kStopWordLengths[static_cast<size_t>(c & 0x1F)] >> size) & 1) != 0) {
         TokenClass token = ClassifyToken(std::string_view(word, static_cast<size_t>(end_ - word)));
         switch (token.keyword) {
           case Keyword::kGoto:
