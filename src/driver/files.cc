@@ -22,8 +22,9 @@ constexpr char kCtrlZ = 26;
 
 bool EndsLine(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
 
-/// The first CR, LF or Ctrl-Z in [p, stop), or stop; sixteen or eight bytes
-/// at a time.
+}  // namespace
+
+/// Sixteen or eight bytes at a time.
 const char* FindLineEnd(const char* p, const char* stop) {
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r');
@@ -59,6 +60,8 @@ const char* FindLineEnd(const char* p, const char* stop) {
   while (p < stop && !EndsLine(*p)) ++p;
   return p;
 }
+
+namespace {
 
 /// Opens the source for reading without waiting on a named pipe, and refuses
 /// anything but a regular file or a directory (whose read fails as it should):
@@ -198,7 +201,7 @@ void SourceFile::ServeText(std::string_view text) {
   ended_ = false;
 }
 
-char* SourceFile::ReadLine(size_t* size) {
+char* SourceFile::ReadLineFromBuffer(size_t* size) {
   size_t searched = 0;
   while (!ended_ && Fill()) {
     char* start = buffer_.data() + pos_;

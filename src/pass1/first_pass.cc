@@ -1,5 +1,9 @@
 #include "pass1/first_pass.h"
 
+#include <array>
+#include <cstring>
+#include <string_view>
+
 #include "driver/run_state.h"
 #include "driver/text_utils.h"
 #include "pass1/label_references.h"
@@ -14,10 +18,11 @@ namespace {
 
 int64_t& Count(RunState& run) { return run.TokenCounts[static_cast<size_t>(run.ParenLevel)]; }
 
-/// The name before the "=": what WorkLine holds in front of it, without the
-/// spaces at its end and up to the last space before them. Tabs stay.
-void RecordAssignedName(RunState& run) {
-  std::string_view name = run.WorkLine.view().substr(0, run.KeywordStart);
+/// The name before the "=": `front`, what WorkLine holds in front of it,
+/// without the spaces at its end and up to the last space before them. Tabs
+/// stay.
+void RecordAssignedName(RunState& run, std::string_view front) {
+  std::string_view name = front;
   size_t end = name.find_last_not_of(' ');
   name = name.substr(0, end == std::string_view::npos ? 0 : end + 1);
   size_t space = name.rfind(' ');
@@ -27,52 +32,136 @@ void RecordAssignedName(RunState& run) {
   if (FindName(name, list) == nullptr) AddName(run, name, list);
 }
 
-void RecordDimList(RunState& run) {
-  std::string list = run.WorkLine.str();
+void RecordDimList(RunState& run, std::string_view text) {
+  std::string list(text);
   TrimBlanks(list);
   if (!list.empty()) AddName(run, list, run.ArrayNames);
-  run.InDimList = false;
 }
+
+inline constexpr std::string_view kStopWords[] = {"GOTO", "GOSUB", "THEN", "ELSE", "REM", "DIM"};
+
+/// For each first letter (by its low five bits), the lengths of the words
+/// SkipUnreadTokens stops before, one bit each: other words need no lookup.
+constexpr std::array<uint8_t, 32> MakeStopWordLengths() {
+  std::array<uint8_t, 32> lengths{};
+  for (std::string_view word : kStopWords)
+    lengths[static_cast<size_t>(word[0] & 0x1F)] |= static_cast<uint8_t>(1u << word.size());
+  return lengths;
+}
+
+inline constexpr std::array<uint8_t, 32> kStopWordLengths = MakeStopWordLengths();
+
+/// What SkipUnreadTokens makes of a character: a token it stops before (":",
+/// a string literal, "'"), the start of a name that no stop word begins
+/// like, of a word that may be one, or a character it passes; the
+/// end-of-line marker ends the scan.
+enum : uint8_t { kSkipOther, kSkipName, kSkipWord, kSkipStop, kSkipMarker };
+
+constexpr std::array<uint8_t, 256> MakeSkipClasses() {
+  std::array<uint8_t, 256> classes{};
+  for (size_t c = 0; c < 256; ++c)
+    if (detail::kCharClasses[c] & detail::kName)
+      classes[c] = kStopWordLengths[c & 0x1F] != 0 ? kSkipWord : kSkipName;
+  for (int c : {':', '"', '\''}) classes[static_cast<size_t>(c)] = kSkipStop;
+  classes['\r'] = kSkipMarker;
+  return classes;
+}
+
+inline constexpr std::array<uint8_t, 256> kSkipClasses = MakeSkipClasses();
+
+uint8_t SkipClass(char c) { return kSkipClasses[static_cast<unsigned char>(c)]; }
 
 /// One line of the first pass. Its tokens are GOTO, GOSUB, THEN, ELSE, REM,
 /// "'", a string literal, "=", FOR, LSET, DIM and ":"; anything else is a
-/// name or a single character. Moved text goes to
-/// WorkLine only while something can still read it: the first three tokens
-/// of a statement, where an "=" records the assigned name, and a DIM list.
+/// name or a single character. Moved text goes to WorkLine only while
+/// something can still read it: the tokens of a statement before an
+/// assignment's "=", which records the assigned name, and a DIM list. The
+/// line's front, WorkLine's end and the statement's state stay in the
+/// scan while it runs, and go back to RunState when it ends. The line ends
+/// with the end-of-line marker that ReadSourceLine puts there.
 class LineScan {
  public:
   explicit LineScan(RunState& run)
-      : run_(run), work_(run.WorkLine), count_(Count(run)), text_(run.SourceLine.view()) {}
+      : run_(run),
+        count_(Count(run)),
+        assignment_count_(run.AssignmentCount),
+        in_dim_list_(run.InDimList),
+        keyword_start_(run.KeywordStart) {
+    std::string_view text = run.SourceLine.view();
+    p_ = text.data();
+    end_ = p_ + text.size();
+    // Each character is moved at most once, so the line's size is room for
+    // all of them.
+    TextBuffer& work = run.WorkLine;
+    work.reserve(work.size() + text.size() + kWholeCopy);
+    work_ = work.data();
+    put_ = work_ + work.size();
+  }
+
+  static constexpr size_t kWholeCopy = 16;
 
   void Scan() {
-    while (at_ < text_.size()) {
-      if (count_ >= run_.AssignmentCount && !run_.InDimList) {
-        SkipUnreadTokens();
-        if (at_ == text_.size()) break;
+    while (p_ != end_) {
+      size_t before = WorkSize();
+      TokenClass token;
+      if (count_ >= assignment_count_ && !in_dim_list_) {
+        // It stops at a token, with no blanks to move in front of it.
+        token = SkipUnreadTokens();
+        if (p_ == end_) break;
+      } else {
+        MoveRun(IsBlankChar);
+        if (p_ == end_) {
+          keyword_start_ = WorkSize();
+          break;
+        }
+        token = ClassifyToken(std::string_view(p_, static_cast<size_t>(end_ - p_)));
       }
-      Step();
+      keyword_start_ = WorkSize();
+      Take(token, before);
     }
     run_.SourceLine.clear();
-    if (run_.InDimList) RecordDimList(run_);
+    if (in_dim_list_) EndDimList();
+    Count(run_) = count_;
+    run_.AssignmentCount = assignment_count_;
+    run_.InDimList = in_dim_list_;
+    run_.KeywordStart = keyword_start_;
+    run_.WorkLine.set_size(WorkSize());
   }
 
  private:
-  std::string_view Rest() const { return std::string_view(text_.data() + at_, text_.size() - at_); }
-  char Front() const { return text_[at_]; }
+  size_t WorkSize() const { return static_cast<size_t>(put_ - work_); }
+  std::string_view Work() const { return std::string_view(work_, WorkSize()); }
 
-  /// Moves `n` characters; the end-of-line marker, the last character,
-  /// vanishes when it is moved.
-  void Move(size_t n) {
-    if (run_.InDimList || count_ <= 3) {
-      work_.append(text_.data() + at_, n);
-      if (at_ + n == text_.size() && work_.back() == '\r') work_.pop_back();
-    }
-    at_ += n;
+  /// The end of the run from `from` on of characters that satisfy `is`,
+  /// which the end-of-line marker does not: the run stops on the marker at
+  /// the latest, with no test for the line's end.
+  template <typename Predicate>
+  static const char* RunEnd(const char* from, Predicate is) {
+    while (is(*from)) ++from;
+    return from;
   }
+
+  /// Moves the characters up to `to`; the end-of-line marker, the last
+  /// character, vanishes when it is moved. Only a DIM list and the tokens
+  /// before an assignment's "=" are read again, so only they are copied.
+  void MoveTo(const char* to) {
+    if (in_dim_list_ || count_ < assignment_count_) {
+      size_t n = static_cast<size_t>(to - p_);
+      // The room reserved lets a short move copy sixteen characters whole.
+      if (n <= kWholeCopy && end_ - p_ >= static_cast<ptrdiff_t>(kWholeCopy))
+        std::memcpy(put_, p_, kWholeCopy);
+      else
+        CopyText(put_, p_, n);
+      put_ += n;
+      if (to == end_ && put_[-1] == '\r') --put_;
+    }
+    p_ = to;
+  }
+  void Move(size_t n) { MoveTo(p_ + n); }
   template <typename Predicate>
   void MoveRun(Predicate is) {
-    size_t n = RunLength(text_, at_, is);
-    if (n > 0) Move(n);
+    const char* to = RunEnd(p_, is);
+    if (to != p_) MoveTo(to);
   }
 
   /// The number or the list of numbers after a GOTO, GOSUB, THEN or ELSE:
@@ -80,149 +169,165 @@ class LineScan {
   void CollectLineNumbers(ReferenceKind kind) {
     do {
       MoveRun([](char c) { return c == ' ' || c == ','; });
-      size_t digits = RunLength(text_, at_, IsDigit);
-      std::string_view number = text_.substr(at_, digits);
-      at_ += digits;
+      const char* digits = p_;
+      p_ = RunEnd(p_, IsDigit);
+      std::string_view number(digits, static_cast<size_t>(p_ - digits));
       AddLineNumber(run_, number, run_.ReferencedLines);
-      if (run_.Options.ListLabels && digits > 0) RecordLabelReference(run_, kind, number);
+      if (run_.Options.ListLabels && !number.empty()) RecordLabelReference(run_, kind, number);
       MoveRun([](char c) { return c == ' '; });
-    } while (at_ < text_.size() && Front() == ',');
+    } while (p_ != end_ && *p_ == ',');
   }
 
   void SkipStringLiterals() {
-    while (at_ < text_.size() && Front() == '"') {
+    while (p_ != end_ && *p_ == '"') {
       Move(1);
-      MoveRun([](char c) { return c != '"'; });
-      if (at_ < text_.size()) Move(1);
+      // The marker belongs to a literal left open.
+      const void* quote = std::memchr(p_, '"', static_cast<size_t>(end_ - p_));
+      const char* close = quote != nullptr ? static_cast<const char*>(quote) : end_;
+      if (close != p_) MoveTo(close);
+      if (p_ != end_) Move(1);
     }
-  }
-
-  /// A name, whose run of name characters is `name_size` long, or a single
-  /// character.
-  void TakeToken(size_t name_size) {
-    ++count_;
-    if (name_size > 0)
-      Move(name_size + RunLength(text_, at_ + name_size, IsNameTailChar));
-    else
-      Move(1);
   }
 
   /// Once a statement has as many tokens as an assignment's "=" would be
   /// (outside a DIM list), no "=", FOR or LSET can record or change anything
   /// and nothing reads the moved text: only jumps, comments, strings, DIM and
-  /// ":" still count. Skips the tokens before the
-  /// next of those, as Step would take them.
-  void SkipUnreadTokens() {
-    const char* p = text_.data() + at_;
-    const char* end = text_.data() + text_.size();
-    while (p < end) {
+  /// ":" still count. Skips the tokens before the next of those, as Take
+  /// would take them, and classifies that one.
+  TokenClass SkipUnreadTokens() {
+    const char* p = p_;
+    for (;;) {
+      while (SkipClass(*p) == kSkipOther) ++p;
       char c = *p;
-      if (IsNameChar(c)) {
-        const char* word = p;
-        while (p < end && IsNameChar(*p)) ++p;
-        size_t size = static_cast<size_t>(p - word);
-        char first = UpperChar(c);
-        if (size >= 3 && size <= 5 &&
-            (first == 'G' || first == 'T' || first == 'E' || first == 'R' || first == 'D')) {
-          switch (ClassifyToken(std::string_view(word, static_cast<size_t>(end - word))).keyword) {
-            case Keyword::kGoto:
-            case Keyword::kGosub:
-            case Keyword::kThen:
-            case Keyword::kElse:
-            case Keyword::kRem:
-            case Keyword::kDim:
-              at_ = static_cast<size_t>(word - text_.data());
-              return;
-            default:
-              break;
+      switch (SkipClass(c)) {
+        case kSkipMarker:
+          if (++p == end_) {
+            p_ = p;
+            return {};
           }
-        }
-        while (p < end && IsNameTailChar(*p)) ++p;
-      } else if (c == ':' || c == '"' || c == '\'') {
-        break;
-      } else {
-        ++p;
+          continue;
+        case kSkipName:
+          p = RunEnd(p + 1, IsNameTailChar);
+          continue;
+        case kSkipStop:
+          p_ = p;
+          return ClassifyToken(std::string_view(p, static_cast<size_t>(end_ - p)));
+        default:
+          break;
       }
+      const char* word = p;
+      p = RunEnd(p + 1, IsNameChar);
+      size_t size = static_cast<size_t>(p - word);
+      if (size < 8 && ((kStopWordLengths[static_cast<size_t>(c & 0x1F)] >> size) & 1) != 0) {
+        TokenClass token = ClassifyToken(std::string_view(word, static_cast<size_t>(end_ - word)));
+        switch (token.keyword) {
+          case Keyword::kGoto:
+          case Keyword::kGosub:
+          case Keyword::kThen:
+          case Keyword::kElse:
+          case Keyword::kRem:
+          case Keyword::kDim:
+            p_ = word;
+            return token;
+          default:
+            break;
+        }
+      }
+      p = RunEnd(p, IsNameTailChar);
     }
-    at_ = static_cast<size_t>(p - text_.data());
   }
 
   /// Moves a keyword of `size` characters that the classifier found, and the
   /// spaces and tabs after it; counts one token.
-  void Take(size_t size) {
-    run_.KeywordStart = work_.size();
+  void TakeKeyword(size_t size) {
+    keyword_start_ = WorkSize();
     Move(size);
     MoveRun(IsSpaceOrTab);
     ++count_;
   }
 
-  void Step() {
-    size_t before = work_.size();
-    MoveRun(IsBlankChar);
-    run_.KeywordStart = work_.size();
-    if (at_ == text_.size()) return;
-    TokenClass token = ClassifyToken(Rest());
+  /// Ends a DIM list and records `list`, its text in WorkLine.
+  void EndDimList(std::string_view list) {
+    run_.WorkLine.set_size(WorkSize());
+    RecordDimList(run_, list);
+    in_dim_list_ = false;
+  }
+  void EndDimList() { EndDimList(Work()); }
+
+  /// Takes the token that `token` classifies at the front; `before` is
+  /// where WorkLine ended before the blanks in front of it.
+  void Take(TokenClass token, size_t before) {
     switch (token.keyword) {
       case Keyword::kGoto:
-        Take(token.size);
+        TakeKeyword(token.size);
         // The first test of the order is the one that moved the blanks.
-        run_.KeywordStart = before;
+        keyword_start_ = before;
         CollectLineNumbers(ReferenceKind::kGoto);
         return;
       case Keyword::kGosub:
-        Take(token.size);
+        TakeKeyword(token.size);
         CollectLineNumbers(ReferenceKind::kGosub);
         return;
       case Keyword::kThen:
       case Keyword::kElse:
-        Take(token.size);
-        if (at_ < text_.size() && IsDigit(Front()))
+        TakeKeyword(token.size);
+        if (p_ != end_ && IsDigit(*p_))
           CollectLineNumbers(token.keyword == Keyword::kThen ? ReferenceKind::kThen
                                                              : ReferenceKind::kElse);
         return;
       case Keyword::kRem:
       case Keyword::kApostrophe:
-        Take(token.size);
-        at_ = text_.size();
+        TakeKeyword(token.size);
+        p_ = end_;
         return;
       case Keyword::kQuote:
         SkipStringLiterals();
         return;
       case Keyword::kEquals:
-        Take(token.size);
-        if (count_ == run_.AssignmentCount) RecordAssignedName(run_);
+        TakeKeyword(token.size);
+        if (count_ == assignment_count_) {
+          run_.WorkLine.set_size(WorkSize());
+          RecordAssignedName(run_, Work().substr(0, keyword_start_));
+        }
         return;
       case Keyword::kFor:
       case Keyword::kLset:
-        Take(token.size);
-        if (count_ == 1) run_.AssignmentCount = 3;
+        TakeKeyword(token.size);
+        if (count_ == 1) assignment_count_ = 3;
         return;
       case Keyword::kDim:
-        Take(token.size);
-        run_.InDimList = true;
-        work_.clear();
+        TakeKeyword(token.size);
+        in_dim_list_ = true;
+        put_ = work_;
         return;
       case Keyword::kColon:
-        Take(token.size);
-        if (run_.InDimList) {
-          work_.resize(run_.KeywordStart);
-          RecordDimList(run_);
-        }
-        work_.clear();
+        TakeKeyword(token.size);
+        if (in_dim_list_) EndDimList(Work().substr(0, keyword_start_));
+        put_ = work_;
         count_ = 0;
-        run_.AssignmentCount = 2;
+        assignment_count_ = 2;
         return;
       default:
         break;
     }
-    TakeToken(token.size);
+    // A name, whose run of name characters is token.size long, or a single
+    // character.
+    ++count_;
+    if (token.size > 0)
+      MoveTo(RunEnd(p_ + token.size, IsNameTailChar));
+    else
+      Move(1);
   }
 
   RunState& run_;
-  TextBuffer& work_;
-  int64_t& count_;
-  std::string_view text_;
-  size_t at_ = 0;
+  int64_t count_;
+  int64_t assignment_count_;
+  bool in_dim_list_;
+  size_t keyword_start_;
+  const char* p_;
+  const char* end_;
+  char* work_;
+  char* put_;
 };
 
 }  // namespace

@@ -36,6 +36,20 @@ void CountProgress(RunState& run) {
   run.ProgressPrefix = text.size();
 }
 
+constexpr size_t kWholeCopy = 16;
+
+/// Makes `to` its first `keep` characters and the `n` digits at `digits`;
+/// `whole` tells that sixteen characters can be read there, which a short
+/// number is then copied as.
+void PutDigits(TextBuffer& to, size_t keep, const char* digits, size_t n, bool whole) {
+  to.reserve(keep + n + kWholeCopy);
+  if (whole && n <= kWholeCopy)
+    std::memcpy(to.data() + keep, digits, kWholeCopy);
+  else
+    CopyText(to.data() + keep, digits, n);
+  to.set_size(keep + n);
+}
+
 }  // namespace
 
 void ReadSourceLine(RunState& run) {
@@ -54,23 +68,30 @@ void ReadSourceLine(RunState& run) {
   CheckIO(run);
   ++run.LineCounter;
 
-  std::string_view line(text, size);
-  size_t digits = RunLength(line, 0, IsDigit);
-  run.LineNumberText.assign(std::string_view(text, digits));
+  // The character after the line is ours: a CR there stops the runs of
+  // digits and spaces below without a test for the line's end.
+  char* line_end = text + size;
+  *line_end = '\r';
+  const char* digits_end = text;
+  while (IsDigit(*digits_end)) ++digits_end;
+  size_t digits = static_cast<size_t>(digits_end - text);
+  // The line and the character after it can be read.
+  bool whole = size + 1 >= kWholeCopy;
+  PutDigits(run.LineNumberText, 0, text, digits, whole);
   // The statements start after the blanks that follow the number; the
   // blanks at the end go, and the end-of-line marker takes their place.
-  size_t start = digits + RunLength(line, digits, [](char c) { return c == ' '; });
-  size_t end = size;
-  while (end > start && text[end - 1] == ' ') --end;
-  text[end] = '\r';
-  source.Attach(text, start, end + 1);
+  const char* start = digits_end;
+  while (*start == ' ') ++start;
+  char* end = line_end;
+  while (end > start && end[-1] == ' ') --end;
+  *end = '\r';
+  source.Attach(text, static_cast<size_t>(start - text), static_cast<size_t>(end + 1 - text));
 
   run.WorkLine.clear();
 
   CountProgress(run);
   TextBuffer& progress = run.ProgressText;
-  progress.resize(run.ProgressPrefix);
-  progress.append(run.LineNumberText);
+  PutDigits(progress, run.ProgressPrefix, text, digits, whole);
   run.Console.rdbuf()->sputn(progress.data(), static_cast<std::streamsize>(progress.size()));
 }
 
