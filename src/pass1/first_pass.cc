@@ -304,6 +304,7 @@ class LineScan {
         TakeKeyword(token.size);
         if (in_dim_list_) EndDimList(Work().substr(0, keyword_start_));
         put_ = work_;
+        // A new statement, as StartStatement begins one, on the scan's copies.
         count_ = 0;
         assignment_count_ = 2;
         return;
@@ -346,8 +347,7 @@ void RunFirstPass(RunState& run) {
 
 void ScanFirstPassLine(RunState& run) {
   if (run.Options.ListLabels) NoteSourceLine(run);
-  Count(run) = 0;
-  run.AssignmentCount = 2;
+  StartStatement(run);
   run.InDimList = false;
   LineScan(run).Scan();
 }
