@@ -40,16 +40,9 @@ void RecordDimList(RunState& run, std::string_view text) {
 
 inline constexpr std::string_view kStopWords[] = {"GOTO", "GOSUB", "THEN", "ELSE", "REM", "DIM"};
 
-/// For each first letter (by its low five bits), the lengths of the words
-/// SkipUnreadTokens stops before, one bit each: other words need no lookup.
-constexpr std::array<uint8_t, 32> MakeStopWordLengths() {
-  std::array<uint8_t, 32> lengths{};
-  for (std::string_view word : kStopWords)
-    lengths[static_cast<size_t>(word[0] & 0x1F)] |= static_cast<uint8_t>(1u << word.size());
-  return lengths;
-}
-
-inline constexpr std::array<uint8_t, 32> kStopWordLengths = MakeStopWordLengths();
+/// The lengths of the words SkipUnreadTokens stops before, by first letter.
+inline constexpr std::array<uint8_t, 32> kStopWordLengths =
+    detail::WordLengthsByLetter(kStopWords, [](std::string_view word) { return word; });
 
 /// What SkipUnreadTokens makes of a character: a token it stops before (":",
 /// a string literal, "'"), the start of a name that no stop word begins

@@ -6,6 +6,7 @@
 
 #include "driver/files.h"
 #include "driver/run_state.h"
+#include "scan/line_number_set.h"
 
 namespace morv {
 
@@ -39,10 +40,8 @@ uint32_t SmallValue(std::string_view digits) {
 /// True for a plain number, one that its value below kApart gives back: no
 /// leading zero, not too large. Its value goes to `value`.
 bool PlainValue(std::string_view digits, uint32_t* value) {
-  size_t n = digits.size();
-  if (n == 0 || n > 10 || (n > 1 && digits[0] == '0')) return false;
-  uint64_t v = 0;
-  for (char c : digits) v = v * 10 + static_cast<uint64_t>(c - '0');
+  uint64_t v;
+  if (!PlainNumberValue(digits, 10, &v)) return false;
   *value = static_cast<uint32_t>(v);
   return v < kApart;
 }

@@ -119,19 +119,23 @@ inline constexpr WordKeyword kWords[] = {
     {"DIM", Keyword::kDim},
 };
 
-/// For each first letter (by its low five bits), the lengths of the keywords
-/// that begin with it, one bit each: most names are no keyword, and these
-/// need no lookup. Other name characters share the bits of a letter, which
-/// costs them a lookup at worst.
-constexpr std::array<uint8_t, 32> MakeWordLengths() {
+/// For each first letter (by its low five bits), the lengths of the `words`
+/// that begin with it, one bit each (words of fewer than eight letters): a
+/// name whose letter and length have no bit is none of them and needs no
+/// lookup. Other name characters share the bits of a letter, which costs
+/// them a lookup at worst.
+template <typename Word, size_t N, typename TextOf>
+constexpr std::array<uint8_t, 32> WordLengthsByLetter(const Word (&words)[N], TextOf text_of) {
   std::array<uint8_t, 32> lengths{};
-  for (const WordKeyword& word : kWords)
-    lengths[static_cast<size_t>(word.text[0] & 0x1F)] |=
-        static_cast<uint8_t>(1u << word.text.size());
+  for (const Word& word : words) {
+    std::string_view text = text_of(word);
+    lengths[static_cast<size_t>(text[0] & 0x1F)] |= static_cast<uint8_t>(1u << text.size());
+  }
   return lengths;
 }
 
-inline constexpr std::array<uint8_t, 32> kWordLengths = MakeWordLengths();
+inline constexpr std::array<uint8_t, 32> kWordLengths =
+    WordLengthsByLetter(kWords, [](const WordKeyword& word) { return word.text; });
 
 struct WordTable {
   uint64_t multiplier = 0;

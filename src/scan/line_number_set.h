@@ -15,6 +15,22 @@ namespace morv {
 
 struct RunState;
 
+/// The value of a plain line number: one to `max_digits` digits (at most
+/// nineteen), the first not a zero unless it is the only one; such a number
+/// is the one text that its value stands for.
+constexpr bool PlainNumberValue(std::string_view number, size_t max_digits, uint64_t* value) {
+  size_t n = number.size();
+  if (n == 0 || n > max_digits || (number[0] == '0' && n > 1)) return false;
+  uint64_t v = 0;
+  for (char c : number) {
+    auto digit = static_cast<uint64_t>(c - '0');
+    if (digit > 9) return false;
+    v = v * 10 + digit;
+  }
+  *value = v;
+  return true;
+}
+
 class LineNumberSet {
  public:
   bool Contains(std::string_view number) {
@@ -38,18 +54,11 @@ class LineNumberSet {
   static constexpr uint32_t kPageSize = 1u << kPageBits;
   static constexpr size_t kPlainDigits = 8;
 
-  /// The value of a plain number: one to eight digits, the first not a zero
-  /// unless it is the only one.
+  /// The value of a plain number of up to eight digits: a bit holds it.
   static bool PlainValue(std::string_view number, uint32_t* value) {
-    size_t n = number.size();
-    if (n == 0 || n > kPlainDigits || (number[0] == '0' && n > 1)) return false;
-    uint32_t v = 0;
-    for (char c : number) {
-      auto digit = static_cast<uint32_t>(c - '0');
-      if (digit > 9) return false;
-      v = v * 10 + digit;
-    }
-    *value = v;
+    uint64_t v;
+    if (!PlainNumberValue(number, kPlainDigits, &v)) return false;
+    *value = static_cast<uint32_t>(v);
     return true;
   }
 
