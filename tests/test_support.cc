@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "driver/driver.h"
-#include "driver/run_state.h"
+#include "base/run_state.h"
 
 namespace morv {
 

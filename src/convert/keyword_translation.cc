@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "driver/failure.h"
-#include "driver/run_state.h"
+#include "base/failure.h"
+#include "base/run_state.h"
 #include "pass2/block_stack.h"
 #include "pass2/dialect_forms.h"
 #include "pass2/statement_assembly.h"

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/failure.h"
+#include "base/run_state.h"
+#include "base/text_utils.h"
 #include "convert/keyword_translation.h"
-#include "driver/failure.h"
-#include "driver/run_state.h"
-#include "driver/text_utils.h"
 #include "pass2/dialect_forms.h"
 #include "pass2/statement_assembly.h"
 #include "scan/keyword_classifier.h"

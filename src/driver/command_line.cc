@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/text_utils.h"
 #include "driver/path_lookup.h"
-#include "driver/text_utils.h"
 
 namespace morv {
 

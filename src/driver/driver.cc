@@ -4,12 +4,12 @@
 
 #include <new>
 
+#include "base/console.h"
+#include "base/failure.h"
+#include "base/run_state.h"
+#include "base/text_utils.h"
 #include "driver/command_line.h"
-#include "driver/console.h"
-#include "driver/failure.h"
 #include "driver/path_lookup.h"
-#include "driver/run_state.h"
-#include "driver/text_utils.h"
 #include "pass1/first_pass.h"
 #include "pass1/label_references.h"
 #include "pass2/block_stack.h"

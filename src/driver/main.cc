@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
+#include "base/console.h"
 #include "driver/driver.h"
 
 int main(int argc, char** argv) {

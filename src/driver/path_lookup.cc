@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "driver/text_utils.h"
+#include "base/text_utils.h"
 
 namespace morv {
 

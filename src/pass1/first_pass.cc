@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "driver/run_state.h"
-#include "driver/text_utils.h"
+#include "base/name_lists.h"
+#include "base/run_state.h"
+#include "base/text_utils.h"
 #include "pass1/label_references.h"
 #include "scan/keyword_classifier.h"
 #include "scan/line_reader.h"
-#include "scan/name_lists.h"
 #include "scan/scanner.h"
 
 namespace morv {

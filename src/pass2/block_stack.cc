@@ -1,7 +1,7 @@
 #include "pass2/block_stack.h"
 
-#include "driver/failure.h"
-#include "driver/run_state.h"
+#include "base/failure.h"
+#include "base/run_state.h"
 #include "pass2/dialect_forms.h"
 #include "scan/scanner.h"
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "driver/run_state.h"
+#include "base/run_state.h"
 
 namespace morv {
 

@@ -9,7 +9,7 @@
 #include <array>
 #include <string_view>
 
-#include "driver/run_state.h"
+#include "base/run_state.h"
 
 namespace morv {
 

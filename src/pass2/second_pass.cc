@@ -1,12 +1,12 @@
 #include "pass2/second_pass.h"
 
+#include "base/failure.h"
+#include "base/name_lists.h"
+#include "base/run_state.h"
 #include "convert/statement_converter.h"
-#include "driver/failure.h"
-#include "driver/run_state.h"
 #include "pass2/block_stack.h"
 #include "pass2/statement_assembly.h"
 #include "scan/line_reader.h"
-#include "scan/name_lists.h"
 #include "scan/scanner.h"
 
 namespace morv {

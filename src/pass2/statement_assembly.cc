@@ -1,8 +1,8 @@
 #include "pass2/statement_assembly.h"
 
-#include "driver/failure.h"
-#include "driver/run_state.h"
-#include "driver/text_utils.h"
+#include "base/failure.h"
+#include "base/run_state.h"
+#include "base/text_utils.h"
 #include "pass2/block_stack.h"
 #include "scan/scanner.h"
 

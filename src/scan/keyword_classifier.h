@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "driver/text_utils.h"
+#include "base/text_utils.h"
 #include "scan/scanner.h"
 
 namespace morv {

@@ -3,10 +3,10 @@
 #include <charconv>
 #include <cstring>
 
-#include "driver/console.h"
-#include "driver/failure.h"
-#include "driver/run_state.h"
-#include "driver/text_utils.h"
+#include "base/console.h"
+#include "base/failure.h"
+#include "base/run_state.h"
+#include "base/text_utils.h"
 #include "scan/scanner.h"
 
 namespace morv {

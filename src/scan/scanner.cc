@@ -1,8 +1,8 @@
 #include "scan/scanner.h"
 
-#include "driver/failure.h"
-#include "driver/run_state.h"
-#include "driver/text_utils.h"
+#include "base/failure.h"
+#include "base/run_state.h"
+#include "base/text_utils.h"
 
 namespace morv {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "driver/run_state.h"
-#include "driver/text_utils.h"
+#include "base/run_state.h"
+#include "base/text_utils.h"
 
 namespace morv {
 

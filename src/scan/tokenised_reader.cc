@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/text_utils.h"
+#include "base/text_utils.h"
 
 namespace morv {
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <sstream>
 
-#include "driver/run_state.h"
+#include "base/run_state.h"
 #include "test_support.h"
 
 namespace morv {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "driver/run_state.h"
+#include "base/run_state.h"
 #include "test_support.h"
 
 namespace morv {

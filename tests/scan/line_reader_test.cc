@@ -3,9 +3,9 @@
 #include <csignal>
 #include <sstream>
 
-#include "driver/console.h"
-#include "driver/failure.h"
-#include "driver/run_state.h"
+#include "base/console.h"
+#include "base/failure.h"
+#include "base/run_state.h"
 #include "test_support.h"
 
 namespace morv {

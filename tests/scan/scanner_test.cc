@@ -1,7 +1,7 @@
 #include "scan/scanner.h"
 
-#include "driver/failure.h"
-#include "driver/run_state.h"
+#include "base/failure.h"
+#include "base/run_state.h"
 #include "test_support.h"
 
 namespace morv {

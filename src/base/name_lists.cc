@@ -1,7 +1,7 @@
-#include "scan/name_lists.h"
+#include "base/name_lists.h"
 
-#include "driver/failure.h"
-#include "driver/run_state.h"
+#include "base/failure.h"
+#include "base/run_state.h"
 
 namespace morv {
 

@@ -1,8 +1,8 @@
-#include "scan/line_number_set.h"
+#include "base/line_number_set.h"
 
 #include <sstream>
 
-#include "driver/run_state.h"
+#include "base/run_state.h"
 #include "test_support.h"
 
 namespace morv {

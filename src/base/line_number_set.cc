@@ -1,7 +1,7 @@
-#include "scan/line_number_set.h"
+#include "base/line_number_set.h"
 
-#include "driver/failure.h"
-#include "driver/run_state.h"
+#include "base/failure.h"
+#include "base/run_state.h"
 
 namespace morv {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/name_lists.h"
+#include "base/name_lists.h"
 
 namespace morv {
 

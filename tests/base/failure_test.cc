@@ -1,9 +1,9 @@
-#include "driver/failure.h"
+#include "base/failure.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
 
-#include "driver/files.h"
+#include "base/files.h"
 
 namespace morv {
 namespace {

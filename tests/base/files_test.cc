@@ -1,4 +1,4 @@
-#include "driver/files.h"
+#include "base/files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "driver/console.h"
+#include "base/console.h"
 #include "test_support.h"
 
 namespace morv {

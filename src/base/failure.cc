@@ -1,7 +1,7 @@
-#include "driver/failure.h"
+#include "base/failure.h"
 
-#include "driver/run_state.h"
-#include "driver/text_utils.h"
+#include "base/run_state.h"
+#include "base/text_utils.h"
 
 namespace morv {
 

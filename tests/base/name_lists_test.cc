@@ -1,6 +1,6 @@
-#include "scan/name_lists.h"
+#include "base/name_lists.h"
 
-#include "driver/run_state.h"
+#include "base/run_state.h"
 #include "test_support.h"
 
 namespace morv {

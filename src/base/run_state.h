@@ -9,12 +9,12 @@
 #include <ostream>
 #include <string>
 
-#include "driver/files.h"
-#include "pass1/label_references.h"
-#include "scan/line_number_set.h"
-#include "scan/name_lists.h"
-#include "scan/scan_line.h"
-#include "scan/text_buffer.h"
+#include "base/files.h"
+#include "base/label_record.h"
+#include "base/line_number_set.h"
+#include "base/name_lists.h"
+#include "base/scan_line.h"
+#include "base/text_buffer.h"
 
 namespace morv {
 
