@@ -109,6 +109,14 @@ struct RunState {
 inline bool IsPascal(const RunState& run) { return run.Options.TargetDialect == kPascalDialect; }
 inline bool IsC(const RunState& run) { return run.Options.TargetDialect == kCDialect; }
 
+/// Starts a source line: the statement assembly that every line begins
+/// from, WorkLine empty, no suffix and no Write position.
+inline void StartLine(RunState& run) {
+  run.WorkLine.clear();
+  run.LineSuffix.clear();
+  run.WriteLnPosition = 0;
+}
+
 /// Starts a statement: the counters that tell assignments from comparisons
 /// and signs from subtractions, and the suffix and Write position of its
 /// assembly, back to their values at a statement's start.

@@ -53,8 +53,7 @@ void PutDigits(TextBuffer& to, size_t keep, const char* digits, size_t n, bool w
 }  // namespace
 
 void ReadSourceLine(RunState& run) {
-  run.LineSuffix.clear();
-  run.WriteLnPosition = 0;
+  StartLine(run);
   if (BreakFlag != 0) AbortRun(run, "\r[Break]\t\t\t");
   ScanLine& source = run.SourceLine;
   if (!source.empty() && source.back() == '\r') source.pop_back();
@@ -86,8 +85,6 @@ void ReadSourceLine(RunState& run) {
   while (end > start && end[-1] == ' ') --end;
   *end = '\r';
   source.Attach(text, static_cast<size_t>(start - text), static_cast<size_t>(end + 1 - text));
-
-  run.WorkLine.clear();
 
   CountProgress(run);
   TextBuffer& progress = run.ProgressText;
