@@ -212,8 +212,9 @@ class LineScan {
       p = RunEnd(p + 1, IsNameChar);
       size_t size = static_cast<size_t>(p - word);
       if (size < 8 && ((kStopWordLengths[static_cast<size_t>(c & 0x1F)] >> size) & 1) != 0) {
-        TokenClass token = ClassifyToken(std::string_view(word, static_cast<size_t>(end_ - word)));
-        switch (token.keyword) {
+        Keyword keyword =
+            WordKeyword(std::string_view(word, static_cast<size_t>(end_ - word)), size);
+        switch (keyword) {
           case Keyword::kGoto:
           case Keyword::kGosub:
           case Keyword::kThen:
@@ -221,7 +222,7 @@ class LineScan {
           case Keyword::kRem:
           case Keyword::kDim:
             p_ = word;
-            return token;
+            return {keyword, static_cast<uint32_t>(size)};
           default:
             break;
         }
