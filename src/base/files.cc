@@ -65,10 +65,6 @@ const char* FindLineEnd(const char* p, const char* stop) {
 #endif
 }
 
-}  // namespace
-
-namespace {
-
 /// Opens the source for reading without waiting on a named pipe, and refuses
 /// anything but a regular file or a directory (whose read fails as it should):
 /// a pipe, a socket or a device is no program and may never end.
