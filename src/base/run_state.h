@@ -55,8 +55,8 @@ struct RunState {
   RunState& operator=(const RunState&) = delete;
 
   std::ostream& Console;
-  /// Console's buffer when it is a ConsoleBuffer, which the progress line is
-  /// put straight into; null for any other stream buffer.
+  /// Console's buffer, as the state was made, when it is a ConsoleBuffer: the
+  /// progress line is put straight into it. Null for any other buffer.
   ConsoleBuffer* const DirectConsole;
 
   /// The options, read-only; SetOptions is the driver's.
