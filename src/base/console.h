@@ -2,6 +2,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <streambuf>
 #include <vector>
 
@@ -15,6 +16,15 @@ class ConsoleBuffer : public std::streambuf {
  public:
   explicit ConsoleBuffer(int fd);
   ~ConsoleBuffer() override;
+
+  /// Room for `size` characters after what is buffered, for a writer that
+  /// puts them there itself and then calls Commit; null when they do not fit
+  /// (sputn then writes out the buffer first, as usual).
+  char* Room(size_t size) {
+    return size <= static_cast<size_t>(epptr() - pptr()) ? pptr() : nullptr;
+  }
+  /// Takes the first `size` characters put in Room into the buffer.
+  void Commit(size_t size) { pbump(static_cast<int>(size)); }
 
  protected:
   std::streamsize xsputn(const char* text, std::streamsize size) override;

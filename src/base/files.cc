@@ -22,46 +22,48 @@ constexpr char kCtrlZ = 26;
 
 bool EndsLine(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
 
-}  // namespace
-
-/// Sixteen or eight bytes at a time.
+/// The first CR, LF or Ctrl-Z in [p, stop), or stop; sixteen characters at a
+/// time (eight without SSE2), so fifteen must be readable after `stop`.
 const char* FindLineEnd(const char* p, const char* stop) {
 #if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
   const __m128i ctrl_z = _mm_set1_epi8(kCtrlZ);
-  while (stop - p >= 16) {
+  for (; p < stop; p += 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                                _mm_cmpeq_epi8(bytes, ctrl_z));
-    auto found = static_cast<unsigned>(_mm_movemask_epi8(ends));
-    if (found != 0) return p + std::countr_zero(found);
-    p += 16;
-  }
-#endif
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHighs = 0x8080808080808080ull;
-  while (stop - p >= 8) {
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    auto holds = [word](unsigned char c) {
-      uint64_t x = word ^ (kOnes * c);
-      return (x - kOnes) & ~x & kHighs;
-    };
-    uint64_t found = holds('\r') | holds('\n') | holds(kCtrlZ);
-    if (found != 0) {
-      // The lowest flag always marks a real match; higher ones may not.
-      if constexpr (std::endian::native == std::endian::little)
-        return p + (std::countr_zero(found) >> 3);
-      break;
+    // The codes up to Ctrl-Z hold the line ends; the others among them, a
+    // tab say, are passed over one by one.
+    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, ctrl_z), bytes);
+    for (auto found = static_cast<unsigned>(_mm_movemask_epi8(low)); found != 0;
+         found &= found - 1) {
+      const char* at = p + std::countr_zero(found);
+      if (at >= stop) return stop;
+      if (EndsLine(*at)) return at;
     }
-    p += 8;
+  }
+  return stop;
+#else
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    for (; p < stop; p += 8) {
+      uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      auto holds = [word](unsigned char c) {
+        uint64_t x = word ^ (kOnes * c);
+        return (x - kOnes) & ~x & kHighs;
+      };
+      // The lowest flag always marks a real match; higher ones may not.
+      uint64_t found = holds('\r') | holds('\n') | holds(kCtrlZ);
+      if (found != 0) {
+        const char* at = p + (std::countr_zero(found) >> 3);
+        return at < stop ? at : stop;
+      }
+    }
+    return stop;
   }
   while (p < stop && !EndsLine(*p)) ++p;
   return p;
+#endif
 }
-
-namespace {
 
 /// Opens the source for reading without waiting on a named pipe, and refuses
 /// anything but a regular file or a directory (whose read fails as it should):
@@ -145,7 +147,7 @@ void SourceFile::Open(const std::string& path) {
   if (pending_.IsSet()) return;
   fd_ = OpenSource(path, pending_);
   if (fd_ < 0) return;
-  buffer_.resize(kBufferSize + 1);
+  buffer_.resize(kBufferSize + kPadding);
   pos_ = end_ = 0;
   exhausted_ = false;
   ended_ = false;
@@ -170,10 +172,10 @@ bool SourceFile::Refill() {
   if (kept > 0 && pos_ > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, kept);
   pos_ = 0;
   end_ = kept;
-  if (kept + 1 == buffer_.size()) buffer_.resize(2 * buffer_.size());
+  if (kept + kPadding == buffer_.size()) buffer_.resize(2 * buffer_.size());
   ssize_t got;
   do {
-    got = read(fd_, buffer_.data() + kept, buffer_.size() - 1 - kept);
+    got = read(fd_, buffer_.data() + kept, buffer_.size() - kPadding - kept);
   } while (got < 0 && errno == EINTR);
   if (got <= 0) {
     if (got < 0) pending_.Set(ErrorNumberFor(errno, false));
@@ -192,13 +194,28 @@ void SourceFile::ReadRest(std::string& bytes) {
 }
 
 void SourceFile::ServeText(std::string_view text) {
-  // One more character than the text: room for the last line's marker.
   buffer_.assign(text.begin(), text.end());
-  buffer_.push_back('\0');
+  buffer_.resize(text.size() + kPadding);
   pos_ = 0;
   end_ = text.size();
   exhausted_ = true;
   ended_ = false;
+}
+
+char* SourceFile::ReadLine(size_t* size) {
+  // Most lines end well inside the buffer, on a CR, CR LF or LF: read here,
+  // without the refills and the Ctrl-Z that ReadLineFromBuffer takes care of.
+  if (!ended_) {
+    char* start = buffer_.data() + pos_;
+    const char* stop = buffer_.data() + end_;
+    const char* p = FindLineEnd(start, stop);
+    if (stop - p >= 2 && *p != kCtrlZ) {
+      *size = static_cast<size_t>(p - start);
+      pos_ += *size + (*p == '\r' && p[1] == '\n' ? 2 : 1);
+      return start;
+    }
+  }
+  return ReadLineFromBuffer(size);
 }
 
 char* SourceFile::ReadLineFromBuffer(size_t* size) {

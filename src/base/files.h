@@ -49,9 +49,6 @@ class ProbeFile {
   const std::string* text_ = nullptr;
 };
 
-/// The first CR, LF or Ctrl-Z in [p, stop), or stop.
-const char* FindLineEnd(const char* p, const char* stop);
-
 /// The source read as text, one line at a time, through a buffer.
 class SourceFile {
  public:
@@ -63,22 +60,7 @@ class SourceFile {
   /// read: a line ends at CR, CR LF or a lone LF, and a Ctrl-Z ends the text.
   /// The character after the line is the caller's to overwrite (for the
   /// end-of-line marker). At the end of the text the line is empty.
-  char* ReadLine(size_t* size) {
-    // Most lines end well inside the buffer, on a CR, CR LF or LF: read
-    // here, without the refills and the Ctrl-Z that ReadLineFromBuffer
-    // takes care of.
-    if (!ended_ && pos_ < end_) {
-      char* start = buffer_.data() + pos_;
-      const char* stop = buffer_.data() + end_;
-      const char* p = FindLineEnd(start, stop);
-      if (stop - p >= 2 && *p != kCtrlZ) {
-        *size = static_cast<size_t>(p - start);
-        pos_ += *size + (*p == '\r' && p[1] == '\n' ? 2 : 1);
-        return start;
-      }
-    }
-    return ReadLineFromBuffer(size);
-  }
+  char* ReadLine(size_t* size);
   /// True when no character is left or a Ctrl-Z is next.
   bool AtEnd() { return ended_ || !Fill() || buffer_[pos_] == kCtrlZ; }
   /// Appends what is left of the file to `bytes`, for a source that is no text.
@@ -90,6 +72,9 @@ class SourceFile {
 
  private:
   static constexpr char kCtrlZ = 26;
+  /// What the buffer holds after the most it reads into: the character after
+  /// the last line, and the rest of a block that the line-end search reads.
+  static constexpr size_t kPadding = 16;
 
   /// ReadLine for any line: one that the buffer cuts off, reading more, or
   /// one that a Ctrl-Z ends.
@@ -102,7 +87,7 @@ class SourceFile {
 
   PendingError& pending_;
   int fd_ = -1;
-  std::vector<char> buffer_;  // one more than is read into: room after the last line
+  std::vector<char> buffer_;  // kPadding more than is read into
   size_t pos_ = 0;
   size_t end_ = 0;
   bool exhausted_ = false;

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "base/console.h"
 #include "base/files.h"
 #include "base/label_record.h"
 #include "base/line_number_set.h"
@@ -46,11 +47,17 @@ struct RunOptions {
 };
 
 struct RunState {
-  explicit RunState(std::ostream& console) : Console(console), Options(options_) {}
+  explicit RunState(std::ostream& console)
+      : Console(console),
+        DirectConsole(dynamic_cast<ConsoleBuffer*>(console.rdbuf())),
+        Options(options_) {}
   RunState(const RunState&) = delete;
   RunState& operator=(const RunState&) = delete;
 
   std::ostream& Console;
+  /// Console's buffer, as the state was made, when it is a ConsoleBuffer: the
+  /// progress line is put straight into it. Null for any other buffer.
+  ConsoleBuffer* const DirectConsole;
 
   /// The options, read-only; SetOptions is the driver's.
   const RunOptions& Options;

@@ -22,11 +22,12 @@ int64_t& Count(RunState& run) { return run.TokenCounts[static_cast<size_t>(run.P
 /// without the spaces at its end and up to the last space before them. Tabs
 /// stay.
 void RecordAssignedName(RunState& run, std::string_view front) {
-  std::string_view name = front;
-  size_t end = name.find_last_not_of(' ');
-  name = name.substr(0, end == std::string_view::npos ? 0 : end + 1);
-  size_t space = name.rfind(' ');
-  if (space != std::string_view::npos) name.remove_prefix(space + 1);
+  const char* begin = front.data();
+  const char* end = begin + front.size();
+  while (end != begin && end[-1] == ' ') --end;
+  const char* start = end;
+  while (start != begin && start[-1] != ' ') --start;
+  std::string_view name(start, static_cast<size_t>(end - start));
   if (name.empty()) return;
   NameList& list = name.back() == '$' ? run.StringNames : run.VariableNames;
   if (FindName(name, list) == nullptr) AddName(run, name, list);
@@ -43,6 +44,20 @@ inline constexpr std::string_view kStopWords[] = {"GOTO", "GOSUB", "THEN", "ELSE
 /// The lengths of the words SkipUnreadTokens stops before, by first letter.
 inline constexpr std::array<uint8_t, 32> kStopWordLengths =
     detail::WordLengthsByLetter(kStopWords, [](std::string_view word) { return word; });
+
+/// The kind of reference that a GOTO, GOSUB, THEN or ELSE makes.
+ReferenceKind ReferenceKindOf(Keyword keyword) {
+  switch (keyword) {
+    case Keyword::kGoto:
+      return ReferenceKind::kGoto;
+    case Keyword::kGosub:
+      return ReferenceKind::kGosub;
+    case Keyword::kThen:
+      return ReferenceKind::kThen;
+    default:
+      return ReferenceKind::kElse;
+  }
+}
 
 /// What SkipUnreadTokens makes of a character: a token it stops before (":",
 /// a string literal, "'"), the start of a name that no stop word begins
@@ -107,7 +122,7 @@ class LineScan {
           keyword_start_ = WorkSize();
           break;
         }
-        token = ClassifyToken(std::string_view(p_, static_cast<size_t>(end_ - p_)));
+        token = ClassifyFront();
       }
       keyword_start_ = WorkSize();
       Take(token, before);
@@ -132,6 +147,15 @@ class LineScan {
   static const char* RunEnd(const char* from, Predicate is) {
     while (is(*from)) ++from;
     return from;
+  }
+
+  /// ClassifyToken for the token at the front; the end-of-line marker ends
+  /// a word's run, with no test for the line's end.
+  TokenClass ClassifyFront() const {
+    std::string_view text(p_, static_cast<size_t>(end_ - p_));
+    if (!IsNameChar(*p_)) return ClassifyToken(text);
+    auto size = static_cast<uint32_t>(RunEnd(p_ + 1, IsNameChar) - p_);
+    return {WordKeyword(text, size), size};
   }
 
   /// Moves the characters up to `to`; the end-of-line marker, the last
@@ -212,8 +236,9 @@ class LineScan {
       p = RunEnd(p + 1, IsNameChar);
       size_t size = static_cast<size_t>(p - word);
       if (size < 8 && ((kStopWordLengths[static_cast<size_t>(c & 0x1F)] >> size) & 1) != 0) {
-        TokenClass token = ClassifyToken(std::string_view(word, static_cast<size_t>(end_ - word)));
-        switch (token.keyword) {
+        Keyword keyword =
+            WordKeyword(std::string_view(word, static_cast<size_t>(end_ - word)), size);
+        switch (keyword) {
           case Keyword::kGoto:
           case Keyword::kGosub:
           case Keyword::kThen:
@@ -221,7 +246,7 @@ class LineScan {
           case Keyword::kRem:
           case Keyword::kDim:
             p_ = word;
-            return token;
+            return {keyword, static_cast<uint32_t>(size)};
           default:
             break;
         }
@@ -252,22 +277,18 @@ class LineScan {
   void Take(TokenClass token, size_t before) {
     switch (token.keyword) {
       case Keyword::kGoto:
+      case Keyword::kGosub:
+      case Keyword::kThen:
+      case Keyword::kElse: {
         TakeKeyword(token.size);
         // The first test of the order is the one that moved the blanks.
-        keyword_start_ = before;
-        CollectLineNumbers(ReferenceKind::kGoto);
+        if (token.keyword == Keyword::kGoto) keyword_start_ = before;
+        // THEN and ELSE lead to a line only when a number follows them.
+        bool jump = token.keyword == Keyword::kGoto || token.keyword == Keyword::kGosub;
+        if (jump || (p_ != end_ && IsDigit(*p_)))
+          CollectLineNumbers(ReferenceKindOf(token.keyword));
         return;
-      case Keyword::kGosub:
-        TakeKeyword(token.size);
-        CollectLineNumbers(ReferenceKind::kGosub);
-        return;
-      case Keyword::kThen:
-      case Keyword::kElse:
-        TakeKeyword(token.size);
-        if (p_ != end_ && IsDigit(*p_))
-          CollectLineNumbers(token.keyword == Keyword::kThen ? ReferenceKind::kThen
-                                                             : ReferenceKind::kElse);
-        return;
+      }
       case Keyword::kRem:
       case Keyword::kApostrophe:
         TakeKeyword(token.size);
@@ -280,7 +301,7 @@ class LineScan {
         TakeKeyword(token.size);
         if (count_ == assignment_count_) {
           run_.WorkLine.set_size(WorkSize());
-          RecordAssignedName(run_, Work().substr(0, keyword_start_));
+          RecordAssignedName(run_, std::string_view(work_, keyword_start_));
         }
         return;
       case Keyword::kFor:

@@ -164,20 +164,27 @@ inline constexpr WordTable kWordTable = MakeWordTable();
 
 }  // namespace detail
 
+/// The keyword that the word at the front of `text`, its whole run of `size`
+/// name characters, is; kNone for a name.
+inline Keyword WordKeyword(std::string_view text, size_t size) {
+  char c = text[0];
+  if (size <= detail::kLongestWord &&
+      ((detail::kWordLengths[static_cast<size_t>(c & 0x1F)] >> size) & 1) != 0) {
+    uint64_t key = detail::WordKeyAt(text, size);
+    const detail::WordEntry& entry =
+        detail::kWordTable.slots[detail::WordSlot(key, detail::kWordTable.multiplier)];
+    if (entry.key == key) return entry.keyword;
+  }
+  return Keyword::kNone;
+}
+
 /// The class of the token at the front of `text`, which is not empty and does
 /// not begin with a blank.
 inline TokenClass ClassifyToken(std::string_view text) {
   char c = text[0];
   if (IsNameChar(c)) {
     uint32_t size = static_cast<uint32_t>(RunLength(text, 0, IsNameChar));
-    if (size <= detail::kLongestWord &&
-        ((detail::kWordLengths[static_cast<size_t>(c & 0x1F)] >> size) & 1) != 0) {
-      uint64_t key = detail::WordKeyAt(text, size);
-      const detail::WordEntry& entry =
-          detail::kWordTable.slots[detail::WordSlot(key, detail::kWordTable.multiplier)];
-      if (entry.key == key) return {entry.keyword, size};
-    }
-    return {Keyword::kNone, size};
+    return {WordKeyword(text, size), size};
   }
   char next = text.size() > 1 ? text[1] : '\0';
   switch (c) {

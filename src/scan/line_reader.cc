@@ -1,6 +1,8 @@
 #include "scan/line_reader.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "base/console.h"
@@ -12,6 +14,38 @@
 namespace morv {
 
 namespace {
+
+constexpr size_t kWholeCopy = 16;
+
+/// The end of the run of digits at `text`, which a character that is no
+/// digit ends. `eight` tells that eight characters can be read there: a
+/// number of up to seven digits is then measured in one step.
+const char* DigitsEnd(const char* text, bool eight) {
+  if (eight && std::endian::native == std::endian::little) {
+    uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    // A byte's top bit in the three terms marks a code above 127, one above
+    // '9' and one below '0'; no term carries from one byte into the next.
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    uint64_t low = word & kLow7;
+    uint64_t other =
+        (word | (low + 0x4646464646464646ull) | (0xAFAFAFAFAFAFAFAFull - low)) & ~kLow7;
+    if (other != 0) return text + (std::countr_zero(other) >> 3);
+    text += 8;
+  }
+  while (IsDigit(*text)) ++text;
+  return text;
+}
+
+/// Copies the `n` characters at `from` to `to`; `whole` tells that sixteen
+/// characters can be read at `from` and written at `to`, which a short text
+/// is then copied as.
+void CopyShort(char* to, const char* from, size_t n, bool whole) {
+  if (whole && n <= kWholeCopy)
+    std::memcpy(to, from, kWholeCopy);
+  else
+    CopyText(to, from, n);
+}
 
 /// Counts the progress line's digits up by one, in step with LineCounter.
 void CountProgress(RunState& run) {
@@ -30,24 +64,34 @@ void CountProgress(RunState& run) {
   }
   char count[24];
   char* end = std::to_chars(count, count + sizeof count, run.LineCounter).ptr;
+  // ShowProgress copies a short front as sixteen characters.
+  text.reserve(kWholeCopy);
   text.assign("\r ");
   text.append(count, static_cast<size_t>(end - count));
   text.append(", L");
   run.ProgressPrefix = text.size();
 }
 
-constexpr size_t kWholeCopy = 16;
-
-/// Makes `to` its first `keep` characters and the `n` digits at `digits`;
-/// `whole` tells that sixteen characters can be read there, which a short
-/// number is then copied as.
-void PutDigits(TextBuffer& to, size_t keep, const char* digits, size_t n, bool whole) {
-  to.reserve(keep + n + kWholeCopy);
-  if (whole && n <= kWholeCopy)
-    std::memcpy(to.data() + keep, digits, kWholeCopy);
-  else
-    CopyText(to.data() + keep, digits, n);
-  to.set_size(keep + n);
+/// Shows the progress line of a line whose number is the `n` digits at
+/// `digits`; `whole` tells that sixteen characters can be read there.
+void ShowProgress(RunState& run, const char* digits, size_t n, bool whole) {
+  CountProgress(run);
+  TextBuffer& progress = run.ProgressText;
+  size_t prefix = run.ProgressPrefix;
+  if (run.DirectConsole != nullptr) {
+    // With room for the copies of sixteen characters too.
+    char* put = run.DirectConsole->Room(prefix + n + 2 * kWholeCopy);
+    if (put != nullptr) {
+      CopyShort(put, progress.data(), prefix, true);
+      CopyShort(put + prefix, digits, n, whole);
+      run.DirectConsole->Commit(prefix + n);
+      return;
+    }
+  }
+  progress.reserve(prefix + n + kWholeCopy);
+  CopyShort(progress.data() + prefix, digits, n, whole);
+  progress.set_size(prefix + n);
+  run.Console.rdbuf()->sputn(progress.data(), static_cast<std::streamsize>(progress.size()));
 }
 
 }  // namespace
@@ -64,19 +108,21 @@ void ReadSourceLine(RunState& run) {
 
   size_t size;
   char* text = run.SourceFile.ReadLine(&size);
-  CheckIO(run);
+  if (run.PendingIO.IsSet()) CheckIO(run);
   ++run.LineCounter;
 
   // The character after the line is ours: a CR there stops the runs of
   // digits and spaces below without a test for the line's end.
   char* line_end = text + size;
   *line_end = '\r';
-  const char* digits_end = text;
-  while (IsDigit(*digits_end)) ++digits_end;
+  const char* digits_end = DigitsEnd(text, size + 1 >= 8);
   size_t digits = static_cast<size_t>(digits_end - text);
   // The line and the character after it can be read.
   bool whole = size + 1 >= kWholeCopy;
-  PutDigits(run.LineNumberText, 0, text, digits, whole);
+  TextBuffer& number = run.LineNumberText;
+  number.reserve(digits + kWholeCopy);
+  CopyShort(number.data(), text, digits, whole);
+  number.set_size(digits);
   // The statements start after the blanks that follow the number; the
   // blanks at the end go, and the end-of-line marker takes their place.
   const char* start = digits_end;
@@ -86,10 +132,7 @@ void ReadSourceLine(RunState& run) {
   *end = '\r';
   source.Attach(text, static_cast<size_t>(start - text), static_cast<size_t>(end + 1 - text));
 
-  CountProgress(run);
-  TextBuffer& progress = run.ProgressText;
-  PutDigits(progress, run.ProgressPrefix, text, digits, whole);
-  run.Console.rdbuf()->sputn(progress.data(), static_cast<std::streamsize>(progress.size()));
+  ShowProgress(run, text, digits, whole);
 }
 
 }  // namespace morv

@@ -58,6 +58,8 @@ TEST(FirstPassTest, RecordsAssignedNames) {
       {"FORI=1TO9", {"FORI"}, {}},
       {"PRINT \"A=1\":B=2", {"B"}, {}},
       {"X=1:X=2:x=3", {"X", "x"}, {}},
+      {"A \t= 1", {"\t"}, {}},
+      {"GOTO 10 = 5", {"GOTO"}, {}},
   };
   for (const Case& c : cases) {
     Found found = Scan({c.line});

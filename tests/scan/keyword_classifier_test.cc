@@ -44,6 +44,22 @@ TEST(KeywordClassifierTest, ClassifiesTheTokenAtTheFront) {
   }
 }
 
+TEST(KeywordClassifierTest, NamesTheKeywordOfAWholeWord) {
+  struct Case {
+    std::string text;
+    size_t size;  // the word's run of name characters
+    Keyword keyword;
+  };
+  const Case cases[] = {
+      {"THEN 100", 4, Keyword::kThen}, {"then", 4, Keyword::kThen},
+      {"THEM", 4, Keyword::kNone},     {"DIMS", 4, Keyword::kNone},
+      {"REM", 3, Keyword::kRem},       {"ELSEIF", 6, Keyword::kNone},
+      {"GOSUB1", 5, Keyword::kGosub},  {"TOTAL", 5, Keyword::kNone},
+      {"LPRINTER", 8, Keyword::kNone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.keyword, WordKeyword(c.text, c.size)) << c.text;
+}
+
 TEST_F(KeywordMatchTest, MatchesKeywordsWithWordBoundaries) {
   struct Case {
     std::string source;

@@ -1,5 +1,8 @@
 #include "scan/line_reader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <sstream>
 
@@ -20,8 +23,14 @@ class LineReaderTest : public TempDirTest {
  protected:
   /// Every line of `content` as the reader gives it, and the console text.
   std::vector<ReadLine> ReadAll(const std::string& content, std::string* console_text = nullptr) {
-    WriteFile("SRC", content);
     std::ostringstream console;
+    std::vector<ReadLine> lines = ReadAll(content, console);
+    if (console_text != nullptr) *console_text = console.str();
+    return lines;
+  }
+  /// The same, showing the progress on `console`.
+  std::vector<ReadLine> ReadAll(const std::string& content, std::ostream& console) {
+    WriteFile("SRC", content);
     RunState run(console);
     run.SourceFile.Open("SRC");
     std::vector<ReadLine> lines;
@@ -30,7 +39,6 @@ class LineReaderTest : public TempDirTest {
       ReadSourceLine(run);
       lines.push_back({run.LineNumberText.str(), std::string(run.SourceLine.view())});
     } while (!run.SourceFile.AtEnd());
-    if (console_text != nullptr) *console_text = console.str();
     return lines;
   }
 };
@@ -64,6 +72,24 @@ TEST_F(LineReaderTest, EndsLinesAtCrCrLfAndLf) {
   EXPECT_EQ(three, ReadAll("1 A\r\n2 B\r\n3 C"));
   EXPECT_EQ((std::vector<ReadLine>{{"1", "A\r"}, {"", "\r"}, {"2", "B\r"}}),
             ReadAll("1 A\n\r2 B\r\n"));
+}
+
+TEST_F(LineReaderTest, OtherControlCodesStayInTheLine) {
+  // Each code at every place of a line of 40 characters, so that it falls
+  // into every part of the blocks in which line ends are searched for.
+  const char codes[] = {'\t',   '\x01', '\x0b', '\x0c', '\x0e',
+                        '\x19', '\x1b', '\x7f', '\x80', '\xff'};
+  for (char code : codes) {
+    std::string content;
+    std::vector<ReadLine> expected;
+    for (size_t at = 0; at < 40; ++at) {
+      std::string statement(40, 'A');
+      statement[at] = code;
+      content += "10 " + statement + "\r\n";
+      expected.push_back({"10", statement + "\r"});
+    }
+    EXPECT_TRUE(expected == ReadAll(content)) << static_cast<int>(code);
+  }
 }
 
 TEST_F(LineReaderTest, CtrlZEndsTheText) {
@@ -107,6 +133,28 @@ TEST_F(LineReaderTest, LineEndsAtEveryPlaceOfTheReadBufferSplitTheSame) {
                 ReadAll("1 " + first + "\r\n2 Y\r\n"))
         << n;
   }
+}
+
+TEST_F(LineReaderTest, ProgressOnTheProgramsConsoleIsTheSameAsOnAnyStream) {
+  // Enough lines to fill the console's buffer several times, with numbers
+  // and lines of every length up to beyond sixteen characters.
+  std::string content;
+  for (int i = 0; i < 9000; ++i) {
+    std::string number = std::to_string(i) + std::string(static_cast<size_t>(i % 19), '7');
+    content += number + std::string(static_cast<size_t>(i % 5), ' ') +
+               std::string(static_cast<size_t>(i % 23), 'X') + "\r\n";
+  }
+  std::string expected;
+  std::vector<ReadLine> lines = ReadAll(content, &expected);
+  int fd = open("CONSOLE", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  {
+    ConsoleBuffer buffer(fd);
+    std::ostream console(&buffer);
+    EXPECT_TRUE(lines == ReadAll(content, console));
+  }
+  close(fd);
+  EXPECT_EQ(expected, ReadFile("CONSOLE"));
 }
 
 TEST_F(LineReaderTest, UnconsumedTextEndsTheRun) {
