@@ -24,7 +24,7 @@ void RunSecondPass(RunState& run) {
   do {
     run.SourceLine.clear();
     ReadSourceLine(run);
-    CheckIO(run);
+    if (run.PendingIO.IsSet()) CheckIO(run);
     if (run.ReferencedLines.Contains(run.LineNumberText)) {
       run.WorkLine = "L";
       run.WorkLine += run.LineNumberText;

@@ -40,8 +40,7 @@ void FlushStatement(RunState& run) {
     } else {
       OpenPendingBlock(run);
     }
-    run.ResultFile.WriteLine(work, run.LineSuffix);
-    CheckIO(run);
+    WriteResultLine(run, work, run.LineSuffix);
   }
   if (run.SourceLine.size() <= 1) CloseLineBlocks(run);
   work.clear();
