@@ -147,14 +147,16 @@ void ConvertComment(RunState& run) {
   ++run.CommentRun;
   run.WorkLine.resize(run.KeywordStart);
 
-  ScanLine& source = run.SourceLine;
-  while (!source.empty() &&
-         (source.front() == '\t' || source.front() == ' ' || source.front() == ':'))
-    source.RemoveFront(1);
-  std::string text(source.view());
-  source.clear();
-  if (!text.empty() && text.back() == '\r') text.pop_back();
-  TrimBlanks(text);
+  // The comment's text is taken where it stands in the line.
+  std::string_view text = run.SourceLine.view();
+  run.SourceLine.clear();
+  size_t start = 0;
+  while (start < text.size() && (text[start] == '\t' || text[start] == ' ' || text[start] == ':'))
+    ++start;
+  text.remove_prefix(start);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   if (IsBlank(text)) return;
   AppendText(run, Forms(run).comment_open);
   AppendText(run, text);
@@ -214,7 +216,11 @@ bool HasDollar(const LineCursor& cursor, size_t n) {
     uint64_t first_n = n == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
     return (dollars & first_n) != 0;
   }
-  return std::memchr(cursor.source, '$', n) != nullptr;
+  // Near the end of the line: a short name, looked at a character at a time.
+  for (size_t i = 0; i < n; ++i) {
+    if (cursor.source[i] == '$') return true;
+  }
+  return false;
 }
 
 /// A name (whose run of name characters, where its digits begin, is
