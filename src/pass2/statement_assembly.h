@@ -40,4 +40,9 @@ inline void AppendQuote(LineCursor& cursor, QuoteKind kind) {
 /// comment-run and Write/WriteLn rules, and starts the next statement.
 void FlushStatement(RunState& run);
 
+/// Writes the empty line after a source line's statements (the blank
+/// statement that ConvertLine leaves), as FlushStatement does, but starts no
+/// statement: the next source line starts its own (StartLine).
+void EndSourceLine(RunState& run);
+
 }  // namespace morv
