@@ -225,15 +225,15 @@ bool HasDollar(const LineCursor& cursor, size_t n) {
 
 /// A name (whose run of name characters, where its digits begin, is
 /// `name_size` long), a number or another character, taken over as it stands
-/// but for the "$" of names in the C and Pascal forms.
-void ConvertDefault(RunState& run, LineCursor& cursor, size_t name_size) {
+/// but for the "$" of names when `str_names` (the C and Pascal forms).
+void ConvertDefault(RunState& run, LineCursor& cursor, size_t name_size, bool str_names) {
   ++Count(run);
   if (cursor.SourceEmpty()) return;
   char c = *cursor.source;
   if (name_size > 0) {
     size_t n = name_size;
     while (n < cursor.SourceSize() && IsNameTailChar(cursor.source[n])) ++n;
-    if ((IsPascal(run) || IsC(run)) && HasDollar(cursor, n)) {
+    if (str_names && HasDollar(cursor, n)) {
       // Every "$" of the name becomes "_Str".
       for (; n > 0; --n) {
         if (*cursor.source == '$') {
@@ -381,7 +381,7 @@ bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenClass token, char* b
 }
 
 /// One token.
-void ConvertStep(RunState& run, LineCursor& cursor) {
+void ConvertStep(RunState& run, LineCursor& cursor, bool str_names) {
   char* before = cursor.put;
   cursor.MoveBlanks();
   char* keyword_start = cursor.put;
@@ -390,7 +390,7 @@ void ConvertStep(RunState& run, LineCursor& cursor) {
     token = ClassifyToken(cursor.SourceView());
     if (ConvertKeyword(run, cursor, token, before, keyword_start)) return;
   }
-  ConvertDefault(run, cursor, token.size);
+  ConvertDefault(run, cursor, token.size, str_names);
 }
 
 bool LineDone(const LineCursor& cursor) {
@@ -402,7 +402,9 @@ bool LineDone(const LineCursor& cursor) {
 void ConvertLine(RunState& run) {
   StartStatement(run);
   LineCursor cursor = LineCursor::Load(run);
-  while (!LineDone(cursor)) ConvertStep(run, cursor);
+  // Taken once a line: a name's "$" becomes "_Str" in the C and Pascal forms.
+  bool str_names = IsPascal(run) || IsC(run);
+  while (!LineDone(cursor)) ConvertStep(run, cursor, str_names);
   cursor.Store(run);
   if (!IsBlank(run.WorkLine)) FlushStatement(run);
 }
