@@ -29,7 +29,8 @@ TEST_F(BufferedOutputTest, ResultLinesOfAnyLengthArriveWholeAndInOrder) {
   write("", "");
   // Statements of every short length, each character its own, so that a
   // copy in overlapping pieces that slips shows.
-  const std::string distinct = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij";
+  const std::string distinct =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz+-*/<>=()";
   for (size_t n = 0; n <= distinct.size(); ++n) write(distinct.substr(0, n), n % 2 ? ")" : "");
   write("END", "");
   result.Close();
