@@ -4,7 +4,9 @@
 // name list. A look-up compares texts exactly, as labels do.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -56,9 +58,37 @@ class LineNumberSet {
 
   /// The value of a plain number of up to eight digits: a bit holds it.
   static bool PlainValue(std::string_view number, uint32_t* value) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (number.size() >= 4 && number.size() <= 8) return FourToEightDigitsValue(number, value);
+    }
     uint64_t v;
     if (!PlainNumberValue(number, kPlainDigits, &v)) return false;
     *value = static_cast<uint32_t>(v);
+    return true;
+  }
+
+  /// PlainValue for a text of four to eight characters, which most line
+  /// numbers are: the text as one word of eight, its first character in the
+  /// low byte, moved up so that its last character stands in the top byte
+  /// and the bytes below it are "0"s, from two loads of four.
+  static bool FourToEightDigitsValue(std::string_view number, uint32_t* value) {
+    constexpr uint64_t kZeros = 0x3030303030303030ull, kHighNibbles = 0xF0F0F0F0F0F0F0F0ull;
+    size_t n = number.size();
+    if (number[0] == '0') return false;
+    uint32_t head, tail;
+    std::memcpy(&head, number.data(), 4);
+    std::memcpy(&tail, number.data() + n - 4, 4);
+    unsigned pad = static_cast<unsigned>(8 * (8 - n));  // below 64
+    uint64_t word =
+        (uint64_t{tail} << 32) | (uint64_t{head} << pad) | (kZeros & ((uint64_t{1} << pad) - 1));
+    // Every byte 0x30 to 0x39: adding 6 keeps it below 0x40.
+    if ((word & kHighNibbles) != kZeros) return false;
+    if (((word + 0x0606060606060606ull) & kHighNibbles) != kZeros) return false;
+    word -= kZeros;
+    // Digits to pairs, pairs to fours, fours to the number, each in place.
+    word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFull;
+    word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFull;
+    *value = static_cast<uint32_t>(word * 10000 + (word >> 32));
     return true;
   }
 

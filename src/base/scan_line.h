@@ -34,6 +34,8 @@ class ScanLine {
     Attach(own_.data(), 0, own_.size());
   }
   void RemoveFront(size_t n) { pos_ += n < size() ? n : size(); }
+  /// Makes `front`, which lies between the front and the end, the front.
+  void SetFront(const char* front) { pos_ = static_cast<size_t>(front - base_); }
   /// Puts `s` in front of what is left.
   void Prepend(std::string_view s) {
     if (s.size() <= pos_) {

@@ -133,10 +133,8 @@ void TranslateElse(RunState& run) {
   } else {
     // Pascal ends the THEN part's block, and begins the ELSE part's.
     AppendText(run, "    end");
-    run.ResultFile.WriteLine(run.WorkLine);
-    CheckIO(run);
-    run.ResultFile.WriteLine(Indentation(run, run.BlockStack.size()), "else");
-    CheckIO(run);
+    WriteResultLine(run, run.WorkLine);
+    WriteResultLine(run, Indentation(run, run.BlockStack.size()), "else");
     run.WorkLine = Indentation(run, run.BlockStack.size());
     run.WorkLine += "    begin";
   }

@@ -147,14 +147,16 @@ void ConvertComment(RunState& run) {
   ++run.CommentRun;
   run.WorkLine.resize(run.KeywordStart);
 
-  ScanLine& source = run.SourceLine;
-  while (!source.empty() &&
-         (source.front() == '\t' || source.front() == ' ' || source.front() == ':'))
-    source.RemoveFront(1);
-  std::string text(source.view());
-  source.clear();
-  if (!text.empty() && text.back() == '\r') text.pop_back();
-  TrimBlanks(text);
+  // The comment's text is taken where it stands in the line.
+  std::string_view text = run.SourceLine.view();
+  run.SourceLine.clear();
+  size_t start = 0;
+  while (start < text.size() && (text[start] == '\t' || text[start] == ' ' || text[start] == ':'))
+    ++start;
+  text.remove_prefix(start);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   if (IsBlank(text)) return;
   AppendText(run, Forms(run).comment_open);
   AppendText(run, text);
@@ -214,20 +216,24 @@ bool HasDollar(const LineCursor& cursor, size_t n) {
     uint64_t first_n = n == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
     return (dollars & first_n) != 0;
   }
-  return std::memchr(cursor.source, '$', n) != nullptr;
+  // Near the end of the line: a short name, looked at a character at a time.
+  for (size_t i = 0; i < n; ++i) {
+    if (cursor.source[i] == '$') return true;
+  }
+  return false;
 }
 
 /// A name (whose run of name characters, where its digits begin, is
 /// `name_size` long), a number or another character, taken over as it stands
-/// but for the "$" of names in the C and Pascal forms.
-void ConvertDefault(RunState& run, LineCursor& cursor, size_t name_size) {
+/// but for the "$" of names when `str_names` (the C and Pascal forms).
+void ConvertDefault(RunState& run, LineCursor& cursor, size_t name_size, bool str_names) {
   ++Count(run);
   if (cursor.SourceEmpty()) return;
   char c = *cursor.source;
   if (name_size > 0) {
     size_t n = name_size;
     while (n < cursor.SourceSize() && IsNameTailChar(cursor.source[n])) ++n;
-    if ((IsPascal(run) || IsC(run)) && HasDollar(cursor, n)) {
+    if (str_names && HasDollar(cursor, n)) {
       // Every "$" of the name becomes "_Str".
       for (; n > 0; --n) {
         if (*cursor.source == '$') {
@@ -375,7 +381,7 @@ bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenClass token, char* b
 }
 
 /// One token.
-void ConvertStep(RunState& run, LineCursor& cursor) {
+void ConvertStep(RunState& run, LineCursor& cursor, bool str_names) {
   char* before = cursor.put;
   cursor.MoveBlanks();
   char* keyword_start = cursor.put;
@@ -384,7 +390,7 @@ void ConvertStep(RunState& run, LineCursor& cursor) {
     token = ClassifyToken(cursor.SourceView());
     if (ConvertKeyword(run, cursor, token, before, keyword_start)) return;
   }
-  ConvertDefault(run, cursor, token.size);
+  ConvertDefault(run, cursor, token.size, str_names);
 }
 
 bool LineDone(const LineCursor& cursor) {
@@ -396,7 +402,9 @@ bool LineDone(const LineCursor& cursor) {
 void ConvertLine(RunState& run) {
   StartStatement(run);
   LineCursor cursor = LineCursor::Load(run);
-  while (!LineDone(cursor)) ConvertStep(run, cursor);
+  // Taken once a line: a name's "$" becomes "_Str" in the C and Pascal forms.
+  bool str_names = IsPascal(run) || IsC(run);
+  while (!LineDone(cursor)) ConvertStep(run, cursor, str_names);
   cursor.Store(run);
   if (!IsBlank(run.WorkLine)) FlushStatement(run);
 }

@@ -3,6 +3,7 @@
 #include "base/failure.h"
 #include "base/run_state.h"
 #include "pass2/dialect_forms.h"
+#include "pass2/statement_assembly.h"
 #include "scan/scanner.h"
 
 namespace morv {
@@ -20,8 +21,7 @@ void OpenIfBlock(RunState& run) {
   }
   if (TopMark(run) == 'i') {
     if (run.Options.TargetDialect == kPascalDialect) {
-      run.ResultFile.WriteLine(run.WorkLine, run.LineSuffix);
-      CheckIO(run);
+      WriteResultLine(run, run.WorkLine, run.LineSuffix);
       run.WorkLine = Indentation(run, run.BlockStack.size());
       run.WorkLine += "    begin";
     }
@@ -34,8 +34,7 @@ void CloseIfBlocks(RunState& run) {
     run.BlockStack.pop_back();
     std::string_view close = Forms(run).close_block;
     if (!HasForm(close)) continue;
-    run.ResultFile.WriteLine(Indentation(run, run.BlockStack.size() + 1), close);
-    CheckIO(run);
+    WriteResultLine(run, Indentation(run, run.BlockStack.size() + 1), close);
   }
 }
 

@@ -1,5 +1,8 @@
 #include "pass2/second_pass.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "base/failure.h"
 #include "base/name_lists.h"
 #include "base/run_state.h"
@@ -15,6 +18,25 @@ namespace {
 
 constexpr size_t kLabelWidth = 8;
 
+/// Makes WorkLine the line's label: "L" and the number, then a tab, or
+/// blanks up to the label field's width, which a longer label is cut to.
+void PutLabel(RunState& run) {
+  std::string_view number = run.LineNumberText;
+  TextBuffer& work = run.WorkLine;
+  work.reserve(1 + number.size() + kLabelWidth);
+  char* put = work.data();
+  put[0] = 'L';
+  CopyText(put + 1, number.data(), number.size());
+  size_t size = 1 + number.size();
+  if (run.Options.UseTabs) {
+    put[size++] = '\t';
+  } else {
+    std::memcpy(put + size, "        ", kLabelWidth);
+    size = kLabelWidth;
+  }
+  work.set_size(size);
+}
+
 }  // namespace
 
 void RunSecondPass(RunState& run) {
@@ -24,21 +46,16 @@ void RunSecondPass(RunState& run) {
   do {
     run.SourceLine.clear();
     ReadSourceLine(run);
-    CheckIO(run);
+    if (run.PendingIO.IsSet()) CheckIO(run);
     if (run.ReferencedLines.Contains(run.LineNumberText)) {
-      run.WorkLine = "L";
-      run.WorkLine += run.LineNumberText;
-      if (run.Options.UseTabs)
-        run.WorkLine += '\t';
-      else
-        run.WorkLine.resize(kLabelWidth, ' ');
+      PutLabel(run);
       // Indentation holds only until the next label.
       run.BlockStack.clear();
     } else {
       run.WorkLine.append(Indentation(run, run.BlockStack.size() + 1));
     }
     ConvertLine(run);
-    FlushStatement(run);
+    EndSourceLine(run);
   } while (!run.SourceFile.AtEnd());
   run.Console << "\r   Second pass completed.\n";
 }

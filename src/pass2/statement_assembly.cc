@@ -21,7 +21,10 @@ void ReplaceKeywordWithAffixes(RunState& run, std::string_view prefix, std::stri
   if (!suffix.empty()) run.LineSuffix.insert(0, suffix);
 }
 
-void FlushStatement(RunState& run) {
+namespace {
+
+/// FlushStatement, and the start of the next statement unless `start_next` is false.
+void WriteStatement(RunState& run, bool start_next) {
   TextBuffer& work = run.WorkLine;
   if (!work.empty() && work.back() == '\r') work.pop_back();
   if (IsBlank(work)) work.clear();
@@ -40,13 +43,21 @@ void FlushStatement(RunState& run) {
     } else {
       OpenPendingBlock(run);
     }
-    run.ResultFile.WriteLine(work, run.LineSuffix);
-    CheckIO(run);
+    WriteResultLine(run, work, run.LineSuffix);
   }
   if (run.SourceLine.size() <= 1) CloseLineBlocks(run);
+  if (!start_next) return;
   work.clear();
   work.append(Indentation(run, run.BlockStack.size() + 1));
   StartStatement(run);
 }
+
+constexpr bool kStartNext = true;
+
+}  // namespace
+
+void FlushStatement(RunState& run) { WriteStatement(run, kStartNext); }
+
+void EndSourceLine(RunState& run) { WriteStatement(run, !kStartNext); }
 
 }  // namespace morv

@@ -3,9 +3,19 @@
 
 #include <string_view>
 
+#include "base/failure.h"
+#include "base/run_state.h"
 #include "scan/scanner.h"
 
 namespace morv {
+
+/// Writes `first` and `second` as one line of the result file; a failed write
+/// ends the run. Only a failed write has anything to report, so the check
+/// of the pending error is inline.
+inline void WriteResultLine(RunState& run, std::string_view first, std::string_view second = {}) {
+  run.ResultFile.WriteLine(first, second);
+  if (run.PendingIO.IsSet()) CheckIO(run);
+}
 
 /// Values of AppendQuote's kind.
 enum QuoteKind { kStringDelimiter = 1, kDoubledApostrophe = 2 };
@@ -29,5 +39,10 @@ inline void AppendQuote(LineCursor& cursor, QuoteKind kind) {
 /// Writes WorkLine and LineSuffix as one line of the result file, keeping the
 /// comment-run and Write/WriteLn rules, and starts the next statement.
 void FlushStatement(RunState& run);
+
+/// Writes the empty line after a source line's statements (the blank
+/// statement that ConvertLine leaves), as FlushStatement does, but starts no
+/// statement: the next source line starts its own (StartLine).
+void EndSourceLine(RunState& run);
 
 }  // namespace morv

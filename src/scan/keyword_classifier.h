@@ -90,12 +90,25 @@ constexpr uint64_t WordKey(const char* word, size_t size) {
 }
 
 /// The same for the word of `size` characters (at most six) that begins
-/// `text`: one load where the text has room for it.
+/// `text`: one load where the text has room for it, and two overlapping
+/// loads of four near the end of a line (a line's last word, "REM" alone).
 inline uint64_t WordKeyAt(std::string_view text, size_t size) {
-  if (text.size() < 8) return WordKey(text.data(), size);
-  uint64_t word;
-  std::memcpy(&word, text.data(), 8);
   if constexpr (std::endian::native != std::endian::little) return WordKey(text.data(), size);
+  uint64_t word;
+  if (text.size() >= 8) {
+    std::memcpy(&word, text.data(), 8);
+  } else if (text.size() >= 4) {
+    uint32_t head;
+    std::memcpy(&head, text.data(), 4);
+    word = head;
+    if (size > 4) {
+      uint32_t tail;
+      std::memcpy(&tail, text.data() + size - 4, 4);
+      word |= uint64_t{tail} << (8 * (size - 4));
+    }
+  } else {
+    return WordKey(text.data(), size);
+  }
   return (word & ((uint64_t{1} << (8 * size)) - 1)) & ~0x2020202020202020ull;
 }
 

@@ -83,7 +83,7 @@ struct LineCursor {
     return {rest.data(), rest.data() + rest.size(), work.data(), work.data() + size};
   }
   void Store(RunState& run) const {
-    run.SourceLine.RemoveFront(static_cast<size_t>(source - run.SourceLine.view().data()));
+    run.SourceLine.SetFront(source);
     run.WorkLine.set_size(WorkSize());
   }
 

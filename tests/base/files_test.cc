@@ -27,6 +27,11 @@ TEST_F(BufferedOutputTest, ResultLinesOfAnyLengthArriveWholeAndInOrder) {
   for (int i = 0; i < 60; ++i) write(std::string(4999 + i, 'a' + i % 26), "$");
   write(std::string(200000, 'L'), std::string(3, 'S'));
   write("", "");
+  // Statements of every short length, each character its own, so that a
+  // copy in overlapping pieces that slips shows.
+  const std::string distinct =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz+-*/<>=()";
+  for (size_t n = 0; n <= distinct.size(); ++n) write(distinct.substr(0, n), n % 2 ? ")" : "");
   write("END", "");
   result.Close();
   EXPECT_FALSE(pending.IsSet());

@@ -27,6 +27,39 @@ TEST(LineNumberSetTest, ComparesNumbersAsTheirTexts) {
   EXPECT_FALSE(set.Contains("10"));
 }
 
+TEST(LineNumberSetTest, TellsDigitsFromOtherCharactersInEveryPlace) {
+  std::ostringstream console;
+  RunState run(console);
+  LineNumberSet& set = run.ReferencedLines;
+  // Each text beside its plain twin: a character just outside "0"-"9", a
+  // leading zero, or a byte whose low half is a digit's.
+  struct Row {
+    const char* text;
+    const char* twin;
+  };
+  const Row rows[] = {
+      {"1/34", "1034"},
+      {"123:", "1239"},
+      {"0234", "1234"},
+      {"12\xb3\x34\x35", "12345"},
+      {"98765?", "987650"},
+      {"0000001", "1000000"},
+      {"1234567\x20", "12345670"},
+      {"\x31\x32\x33\x34\x35\x36\x37\x7f", "12345677"},
+  };
+  for (const Row& row : rows) AddLineNumber(run, row.text, set);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_TRUE(set.Contains(row.text));
+    EXPECT_FALSE(set.Contains(row.twin));
+  }
+  for (const Row& row : rows) AddLineNumber(run, row.twin, set);
+  for (const Row& row : rows) EXPECT_TRUE(set.Contains(row.twin)) << row.twin;
+  EXPECT_EQ(2 * std::size(rows), set.size());
+  for (const char* number : {"12345678", "99999999", "10000000", "1000", "87654321"})
+    EXPECT_FALSE(set.Contains(number)) << number;
+}
+
 TEST(LineNumberSetTest, HoldsEveryNumberOfADenseRange) {
   std::ostringstream console;
   RunState run(console);

@@ -47,6 +47,10 @@ TEST_F(SecondPassTest, LabelsReferencedLinesOnly) {
        "",
        "        GOTO L123456789\r\n\r\nL1234567X = 1\r\n\r\n"},
       {{"10 GOSUB 100", "100 X=1"}, "/T", "\tGOSUB L100\r\n\r\nL100\tX = 1\r\n\r\n"},
+      // A tab after the label cuts none of it.
+      {{"10 GOTO 123456789", "123456789 X=1"},
+       "/T",
+       "\tGOTO L123456789\r\n\r\nL123456789\tX = 1\r\n\r\n"},
       // A GOTO without digits refers to the empty number: every line without
       // a number is labelled "L".
       {{"10 GOTO", " X=1"}, "", "        GOTO\r\n\r\nL       X = 1\r\n\r\n"},

@@ -124,5 +124,35 @@ TEST_F(KeywordMatchTest, OnlyCodeKeywordsEndACommentRun) {
   EXPECT_TRUE(run_.CodeAfterComment);
 }
 
+TEST(KeywordClassifierTest, ClassifiesEveryWordWhateverFollowsIt) {
+  const std::pair<std::string, Keyword> words[] = {
+      {"MOD", Keyword::kMod},   {"LET", Keyword::kLet},       {"DEF", Keyword::kDef},
+      {"LSET", Keyword::kLset}, {"GOTO", Keyword::kGoto},     {"GOSUB", Keyword::kGosub},
+      {"THEN", Keyword::kThen}, {"REM", Keyword::kRem},       {"SYSTEM", Keyword::kSystem},
+      {"END", Keyword::kEnd},   {"RETURN", Keyword::kReturn}, {"IF", Keyword::kIf},
+      {"FOR", Keyword::kFor},   {"TO", Keyword::kTo},         {"WHILE", Keyword::kWhile},
+      {"CHR$", Keyword::kChr},  {"PRINT", Keyword::kPrint},   {"LPRINT", Keyword::kLprint},
+      {"ELSE", Keyword::kElse}, {"NEXT", Keyword::kNext},     {"WEND", Keyword::kWend},
+      {"DIM", Keyword::kDim},
+  };
+  // What follows the word, so that it ends the text at every distance from
+  // its end: the end-of-line marker alone, or more of the line.
+  const std::string tails[] = {"", "\r", " \r", ":X\r", "(1)\r", " A=B+1\r"};
+  for (const auto& [word, keyword] : words) {
+    std::string lower = word;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    std::string longer = word + "X";
+    std::string shorter = word.substr(0, word.size() - 1);
+    for (const std::string& tail : tails) {
+      SCOPED_TRACE(word + tail);
+      EXPECT_EQ(keyword, ClassifyToken(word + tail).keyword);
+      EXPECT_EQ(keyword, ClassifyToken(lower + tail).keyword);
+      EXPECT_EQ(word.size(), ClassifyToken(word + tail).size);
+      EXPECT_EQ(Keyword::kNone, ClassifyToken(longer + tail).keyword);
+      EXPECT_NE(keyword, ClassifyToken(shorter + tail).keyword);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace morv
