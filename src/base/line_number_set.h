@@ -61,6 +61,10 @@ class LineNumberSet {
     *value = static_cast<uint32_t>(v);
     return true;
   }
+  /// PlainValue, with the digits of a longer number read a word at a time.
+  static bool ReadPlainValue(std::string_view number, uint32_t* value);
+  /// The bits of `page`, allocated when it has none yet.
+  uint64_t* NewPage(RunState& run, size_t page);
 
   std::vector<std::unique_ptr<uint64_t[]>> pages_;
   size_t plain_count_ = 0;
