@@ -34,8 +34,7 @@ void RecordAssignedName(RunState& run, std::string_view front) {
 }
 
 void RecordDimList(RunState& run, std::string_view text) {
-  std::string list(text);
-  TrimBlanks(list);
+  std::string_view list = TrimmedBlanks(text);
   if (!list.empty()) AddName(run, list, run.ArrayNames);
 }
 
