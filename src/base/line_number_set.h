@@ -54,6 +54,9 @@ class LineNumberSet {
   static constexpr uint32_t kPageSize = 1u << kPageBits;
   static constexpr size_t kPlainDigits = 8;
 
+  /// The bits of `page`, allocated when it has none yet.
+  uint64_t* NewPage(RunState& run, size_t page);
+
   /// The value of a plain number of up to eight digits: a bit holds it.
   static bool PlainValue(std::string_view number, uint32_t* value) {
     uint64_t v;
@@ -61,10 +64,6 @@ class LineNumberSet {
     *value = static_cast<uint32_t>(v);
     return true;
   }
-  /// PlainValue, with the digits of a longer number read a word at a time.
-  static bool ReadPlainValue(std::string_view number, uint32_t* value);
-  /// The bits of `page`, allocated when it has none yet.
-  uint64_t* NewPage(RunState& run, size_t page);
 
   std::vector<std::unique_ptr<uint64_t[]>> pages_;
   size_t plain_count_ = 0;
