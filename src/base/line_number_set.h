@@ -56,6 +56,9 @@ class LineNumberSet {
   static constexpr uint32_t kPageSize = 1u << kPageBits;
   static constexpr size_t kPlainDigits = 8;
 
+  /// The bits of `page`, allocated when it has none yet.
+  uint64_t* NewPage(RunState& run, size_t page);
+
   /// The value of a plain number of up to eight digits: a bit holds it.
   static bool PlainValue(std::string_view number, uint32_t* value) {
     if constexpr (std::endian::native == std::endian::little) {

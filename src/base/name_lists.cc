@@ -1,5 +1,7 @@
 #include "base/name_lists.h"
 
+#include <cstring>
+
 #include "base/failure.h"
 #include "base/run_state.h"
 
@@ -7,70 +9,115 @@ namespace morv {
 
 namespace {
 
-uint64_t HashText(std::string_view text) {
-  uint64_t hash = 0xcbf29ce484222325ull;
-  for (unsigned char c : text) hash = (hash ^ c) * 0x100000001b3ull;
-  // Spread every bit over the low ones, which pick the slot.
-  hash ^= hash >> 33;
-  hash *= 0xff51afd7ed558ccdull;
-  hash ^= hash >> 33;
-  return hash;
+uint32_t Load32(const char* p) {
+  uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+uint64_t Load64(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+/// The bytes of a text of at most eight, packed in a word: two texts of the
+/// same size give the same word only when they are equal.
+uint64_t ShortWord(const char* p, size_t n) {
+  if (n == 8) return Load64(p);
+  if (n >= 4) return Load32(p) | uint64_t{Load32(p + n - 4)} << 32;
+  if (n == 0) return 0;
+  auto byte = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
+  return byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
+}
+
+uint64_t MixWord(uint64_t hash, uint64_t word) {
+  hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
+  return hash ^ (hash >> 29);
+}
+
+/// The words of a text of more than eight, folded into one.
+uint64_t LongWord(std::string_view text) {
+  const char* p = text.data();
+  size_t n = text.size();
+  uint64_t hash = 0;
+  for (; n > 8; p += 8, n -= 8) hash = MixWord(hash, Load64(p));
+  return MixWord(hash, ShortWord(p, n));
+}
+
+/// A text's words, folded: names and line numbers are short, so most take
+/// one word.
+uint64_t TextWord(std::string_view text) {
+  size_t n = text.size();
+  return n <= 8 ? ShortWord(text.data(), n) : LongWord(text);
+}
+
+/// The hash of a text of `size` characters whose TextWord is `word`; every
+/// bit is spread over the low ones, which pick the place.
+uint64_t HashWord(size_t size, uint64_t word) {
+  uint64_t hash = MixWord(size, word) * 0xff51afd7ed558ccdull;
+  return hash ^ (hash >> 32);
+}
+
+/// Whether `entry` equals `text`, whose TextWord is `word`; texts compare
+/// exactly, a short one by its word.
+bool SameText(std::string_view entry, std::string_view text, uint64_t word) {
+  size_t n = text.size();
+  if (entry.size() != n) return false;
+  if (n <= 8) return ShortWord(entry.data(), n) == word;
+  return std::memcmp(entry.data(), text.data(), n) == 0;
 }
 
 }  // namespace
 
-size_t NameList::FindSlot(std::string_view text, uint64_t hash) {
+NameList::Slot& NameList::FindSlot(std::string_view text) {
+  uint64_t word = TextWord(text);
+  uint64_t hash = HashWord(text.size(), word);
   size_t mask = slots_.size() - 1;
-  uint8_t tag = TagOf(hash);
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    uint8_t t = tags_[i];
-    if (t == 0) return i;
-    if (t != tag) continue;
-    const Slot& slot = slots_[i];
-    if (slot.hash == hash && nodes_[slot.newest - 1].EntryText == text) return i;
+    Slot& slot = slots_[i];
+    if (slot.newest == nullptr) {
+      slot.hash = hash;
+      return slot;
+    }
+    if (slot.hash == hash && SameText(slot.newest->EntryText, text, word)) return slot;
   }
 }
 
 void NameList::Grow() {
   std::vector<Slot> old = std::move(slots_);
-  std::vector<uint8_t> old_tags = std::move(tags_);
   slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
-  tags_.assign(slots_.size(), 0);
   size_t mask = slots_.size() - 1;
-  for (size_t j = 0; j < old.size(); ++j) {
-    if (old_tags[j] == 0) continue;
-    size_t i = old[j].hash & mask;
-    while (tags_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = old[j];
-    tags_[i] = old_tags[j];
+  for (const Slot& slot : old) {
+    if (slot.newest == nullptr) continue;
+    size_t i = slot.hash & mask;
+    while (slots_[i].newest != nullptr) i = (i + 1) & mask;
+    slots_[i] = slot;
   }
 }
 
-NameNode& NameList::Append(std::string_view text) {
-  if (2 * (used_ + 1) > slots_.size()) Grow();
+NameNode& NameList::AppendAt(Slot& slot, std::string_view text) {
   NameNode& node = nodes_.emplace_back();
   node.EntryText.assign(text);
-  uint64_t hash = HashText(text);
-  size_t i = FindSlot(text, hash);
-  Slot& slot = slots_[i];
-  if (tags_[i] == 0) {
-    tags_[i] = TagOf(hash);
-    slot.hash = hash;
-    ++used_;
-  } else {
-    node.OlderSame = slot.newest - 1;
-  }
-  slot.newest = nodes_.size();
+  if (slot.newest == nullptr) ++used_;
+  node.OlderSame = slot.newest;
+  slot.newest = &node;
   return node;
+}
+
+NameNode* NameList::CountHits(const Slot& slot) {
+  for (NameNode* node = slot.newest; node != nullptr; node = node->OlderSame) ++node->HitCount;
+  return slot.newest;
+}
+
+NameNode& NameList::Append(std::string_view text) {
+  Reserve();
+  return AppendAt(FindSlot(text), text);
 }
 
 NameNode* NameList::Find(std::string_view text) {
   if (slots_.empty()) return nullptr;
-  size_t at = FindSlot(text, HashText(text));
-  if (tags_[at] == 0) return nullptr;
-  size_t newest = slots_[at].newest - 1;
-  for (size_t i = newest; i != NameNode::kNone; i = nodes_[i].OlderSame) ++nodes_[i].HitCount;
-  return &nodes_[newest];
+  return CountHits(FindSlot(text));
 }
 
 bool AllocateBlock(RunState& run, size_t size) {
@@ -90,6 +137,18 @@ void AddName(RunState& run, std::string_view text, NameList& list) {
 }
 
 NameNode* FindName(std::string_view text, NameList& list) { return list.Find(text); }
+
+void RecordName(RunState& run, std::string_view text, NameList& list) {
+  list.Reserve();
+  NameList::Slot& slot = list.FindSlot(text);
+  if (slot.newest != nullptr) {
+    NameList::CountHits(slot);
+    return;
+  }
+  AllocateBlock(run, sizeof(NameNode) + text.size());
+  CheckAllocation(run);
+  list.AppendAt(slot, text);
+}
 
 void WriteNameList(RunState& run, const NameList& list) {
   for (const NameNode& node : list.entries())

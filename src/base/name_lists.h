@@ -19,20 +19,24 @@ struct NameNode {
   int64_t HitCount = 0;
   uint8_t NodeFlag = 0;
   std::string EntryText;
-  /// The next older node with the same text, or kNone.
-  size_t OlderSame = kNone;
-
-  static constexpr size_t kNone = static_cast<size_t>(-1);
+  /// The next older node with the same text, or nullptr.
+  NameNode* OlderSame = nullptr;
 };
 
 class NameList {
  public:
+  NameList() = default;
+  // The index points into the nodes, which a move keeps where they are.
+  NameList(NameList&&) = default;
+  NameList& operator=(NameList&&) = default;
+  NameList(const NameList&) = delete;
+  NameList& operator=(const NameList&) = delete;
+
   bool empty() const { return nodes_.empty(); }
   size_t size() const { return nodes_.size(); }
   void clear() {
     nodes_.clear();
     slots_.clear();
-    tags_.clear();
     used_ = 0;
   }
   /// Makes `text` the newest entry; duplicates are kept.
@@ -42,22 +46,29 @@ class NameList {
   /// The entries, oldest first.
   const std::deque<NameNode>& entries() const { return nodes_; }
 
+  friend void RecordName(RunState& run, std::string_view text, NameList& list);
+
  private:
-  /// One place of the index: a text's hash and its newest node, plus one.
+  /// One place of the index: a text's hash and its newest node.
   struct Slot {
     uint64_t hash = 0;
-    size_t newest = 0;  // 0: free
+    NameNode* newest = nullptr;  // nullptr: free
   };
-  /// The place of `text`, or the free place where it would go.
-  size_t FindSlot(std::string_view text, uint64_t hash);
+  /// The place of `text`, or the free place where it would go, its hash
+  /// already set.
+  Slot& FindSlot(std::string_view text);
+  /// Makes room for one more text, so that a place found stays valid.
+  void Reserve() {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+  }
   void Grow();
-  /// A byte of the hash for each place, 0 when free: a look-up that fails
-  /// reads only these, which stay in the cache.
-  static uint8_t TagOf(uint64_t hash) { return static_cast<uint8_t>(hash >> 56) | 0x80; }
+  /// Makes `text` the newest entry, at `slot`, its place.
+  NameNode& AppendAt(Slot& slot, std::string_view text);
+  /// Counts a hit on every entry of `slot` and gives the newest.
+  static NameNode* CountHits(const Slot& slot);
 
   std::deque<NameNode> nodes_;
   std::vector<Slot> slots_;  // open addressing; a power of two, at most half full
-  std::vector<uint8_t> tags_;
   size_t used_ = 0;
 };
 
@@ -71,6 +82,10 @@ void AddName(RunState& run, std::string_view text, NameList& list);
 
 /// The newest entry of `list` equal to `text`, or nullptr.
 NameNode* FindName(std::string_view text, NameList& list);
+
+/// FindName, and AddName when it finds nothing: `text` is in `list` once.
+/// The text is hashed and looked up once.
+void RecordName(RunState& run, std::string_view text, NameList& list);
 
 /// Writes the list to the result file, IndentUnit and an entry a line, oldest first.
 void WriteNameList(RunState& run, const NameList& list);

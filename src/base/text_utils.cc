@@ -9,13 +9,17 @@ void UpperCase(std::string& s) {
 }
 
 void TrimBlanks(std::string& s) {
+  std::string_view kept = TrimmedBlanks(s);
+  auto start = static_cast<size_t>(kept.data() - s.data());
+  s.resize(start + kept.size());
+  s.erase(0, start);
+}
+
+std::string_view TrimmedBlanks(std::string_view s) {
   size_t end = s.find_last_not_of(' ');
-  if (end == std::string::npos) {
-    s.clear();
-    return;
-  }
-  s.resize(end + 1);
-  s.erase(0, s.find_first_not_of(' '));
+  if (end == std::string_view::npos) return s.substr(s.size());
+  size_t start = s.find_first_not_of(' ');
+  return s.substr(start, end + 1 - start);
 }
 
 std::string Blanks(int n) {

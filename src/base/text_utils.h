@@ -18,6 +18,9 @@ void UpperCase(std::string& s);
 /// Removes the spaces at both ends, in place; tabs stay.
 void TrimBlanks(std::string& s);
 
+/// The part of `s` without the spaces at both ends; tabs stay.
+std::string_view TrimmedBlanks(std::string_view s);
+
 /// A text of `n` spaces; empty for 0 or less.
 std::string Blanks(int n);
 

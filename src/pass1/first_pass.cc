@@ -30,12 +30,11 @@ void RecordAssignedName(RunState& run, std::string_view front) {
   std::string_view name(start, static_cast<size_t>(end - start));
   if (name.empty()) return;
   NameList& list = name.back() == '$' ? run.StringNames : run.VariableNames;
-  if (FindName(name, list) == nullptr) AddName(run, name, list);
+  RecordName(run, name, list);
 }
 
 void RecordDimList(RunState& run, std::string_view text) {
-  std::string list(text);
-  TrimBlanks(list);
+  std::string_view list = TrimmedBlanks(text);
   if (!list.empty()) AddName(run, list, run.ArrayNames);
 }
 

@@ -68,5 +68,19 @@ TEST(LineNumberSetTest, HoldsEveryNumberOfADenseRange) {
   for (int n = 0; n < 200000; ++n) ASSERT_EQ(n % 3 == 0, set.Contains(std::to_string(n))) << n;
 }
 
+TEST(LineNumberSetTest, HoldsNumbersOfEveryLength) {
+  std::ostringstream console;
+  RunState run(console);
+  LineNumberSet& set = run.ReferencedLines;
+  const char* numbers[] = {"7",      "10",      "909",      "1000",     "90009",
+                           "123456", "9999998", "10000000", "87654321", "100000001"};
+  for (const char* number : numbers) AddLineNumber(run, number, set);
+  EXPECT_EQ(std::size(numbers), set.size());
+  for (const char* number : numbers) {
+    EXPECT_TRUE(set.Contains(number)) << number;
+    EXPECT_FALSE(set.Contains(std::to_string(std::stoull(number) + 1))) << number;
+  }
+}
+
 }  // namespace
 }  // namespace morv

@@ -42,6 +42,48 @@ TEST(NameListTest, FindsEveryTextOfALargeList) {
   EXPECT_EQ(static_cast<size_t>(count), list.size());
 }
 
+TEST(NameListTest, RecordNameKeepsOneEntryATextAndCountsHits) {
+  std::ostringstream console;
+  RunState run(console);
+  NameList list;
+  for (const char* text : {"B", "A", "B", "B$", "A", "b"}) RecordName(run, text, list);
+  std::vector<std::string> texts;
+  for (const NameNode& node : list.entries()) texts.push_back(node.EntryText);
+  EXPECT_EQ((std::vector<std::string>{"B", "A", "B$", "b"}), texts);
+  EXPECT_EQ(1, list.entries()[0].HitCount);
+  EXPECT_EQ(1, list.entries()[1].HitCount);
+  EXPECT_EQ(0, list.entries()[2].HitCount);
+  EXPECT_EQ(4 * sizeof(NameNode) + 5, run.NodeMemoryUsed);
+}
+
+TEST(NameListTest, TellsApartTextsThatDifferInOneCharacter) {
+  // Every length up to twenty, each text once with each of its characters
+  // changed; tabs, "$" and bytes above 127 are characters like any other.
+  NameList list;
+  std::vector<std::string> texts = {""};
+  for (size_t size = 1; size <= 20; ++size) {
+    std::string base;
+    for (size_t i = 0; i < size; ++i) base += static_cast<char>('A' + i);
+    texts.push_back(base);
+    for (size_t i = 0; i < size; ++i)
+      for (char c : {'\t', '$', '\xC4', 'a'}) {
+        std::string changed = base;
+        changed[i] = c;
+        texts.push_back(changed);
+      }
+  }
+  for (const std::string& text : texts) {
+    ASSERT_EQ(nullptr, list.Find(text)) << text;
+    list.Append(text);
+  }
+  for (const std::string& text : texts) {
+    NameNode* found = list.Find(text);
+    ASSERT_NE(nullptr, found) << text;
+    EXPECT_EQ(text, found->EntryText);
+    EXPECT_EQ(1, found->HitCount) << text;
+  }
+}
+
 using NameListWriteTest = TempDirTest;
 
 TEST_F(NameListWriteTest, WritesPlainAndStringLists) {

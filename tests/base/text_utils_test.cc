@@ -16,6 +16,7 @@ TEST(TextUtilsTest, TrimBlanksRemovesSpacesOnly) {
     std::string in, out;
   } cases[] = {{"  A B  ", "A B"}, {"\tX ", "\tX"}, {"  ", ""}, {"", ""}, {"A", "A"}};
   for (auto& c : cases) {
+    EXPECT_EQ(c.out, TrimmedBlanks(c.in)) << c.in;
     TrimBlanks(c.in);
     EXPECT_EQ(c.out, c.in);
   }
