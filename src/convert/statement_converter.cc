@@ -406,7 +406,10 @@ void ConvertLine(RunState& run) {
   bool str_names = IsPascal(run) || IsC(run);
   while (!LineDone(cursor)) ConvertStep(run, cursor, str_names);
   cursor.Store(run);
-  if (!IsBlank(run.WorkLine)) FlushStatement(run);
+  if (IsBlank(run.WorkLine))
+    EndSourceLine(run);
+  else
+    EndLastStatement(run);
 }
 
 }  // namespace morv

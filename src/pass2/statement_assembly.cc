@@ -23,8 +23,8 @@ void ReplaceKeywordWithAffixes(RunState& run, std::string_view prefix, std::stri
 
 namespace {
 
-/// FlushStatement, and the start of the next statement unless `start_next` is false.
-void WriteStatement(RunState& run, bool start_next) {
+/// Writes the statement, as FlushStatement does, without starting the next.
+void WriteStatement(RunState& run) {
   TextBuffer& work = run.WorkLine;
   if (!work.empty() && work.back() == '\r') work.pop_back();
   if (IsBlank(work)) work.clear();
@@ -46,18 +46,27 @@ void WriteStatement(RunState& run, bool start_next) {
     WriteResultLine(run, work, run.LineSuffix);
   }
   if (run.SourceLine.size() <= 1) CloseLineBlocks(run);
-  if (!start_next) return;
-  work.clear();
-  work.append(Indentation(run, run.BlockStack.size() + 1));
-  StartStatement(run);
 }
-
-constexpr bool kStartNext = true;
 
 }  // namespace
 
-void FlushStatement(RunState& run) { WriteStatement(run, kStartNext); }
+void FlushStatement(RunState& run) {
+  WriteStatement(run);
+  run.WorkLine.clear();
+  run.WorkLine.append(Indentation(run, run.BlockStack.size() + 1));
+  StartStatement(run);
+}
 
-void EndSourceLine(RunState& run) { WriteStatement(run, !kStartNext); }
+void EndSourceLine(RunState& run) { WriteStatement(run); }
+
+void EndLastStatement(RunState& run) {
+  WriteStatement(run);
+  // The blank statement that FlushStatement would start is the empty line:
+  // only the assembly that it reads is reset.
+  run.WorkLine.clear();
+  run.LineSuffix.clear();
+  run.WriteLnPosition = 0;
+  WriteStatement(run);
+}
 
 }  // namespace morv
