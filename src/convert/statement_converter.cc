@@ -393,8 +393,11 @@ void ConvertStep(RunState& run, LineCursor& cursor, bool str_names) {
   ConvertDefault(run, cursor, token.size, str_names);
 }
 
+/// True when nothing but the end-of-line marker, or nothing at all, is left.
 bool LineDone(const LineCursor& cursor) {
-  return cursor.SourceEmpty() || (cursor.SourceSize() == 1 && *cursor.source == '\r');
+  // One comparison for every token but the last.
+  if (cursor.SourceSize() > 1) return false;
+  return cursor.SourceEmpty() || *cursor.source == '\r';
 }
 
 }  // namespace
