@@ -224,11 +224,11 @@ bool HasDollar(const LineCursor& cursor, size_t n) {
 }
 
 /// A name (whose run of name characters, where its digits begin, is
-/// `name_size` long), a number or another character, taken over as it stands
-/// but for the "$" of names when `str_names` (the C and Pascal forms).
+/// `name_size` long), a number or another character at the front of the
+/// source, which is not empty, taken over as it stands but for the "$" of
+/// names when `str_names` (the C and Pascal forms).
 void ConvertDefault(RunState& run, LineCursor& cursor, size_t name_size, bool str_names) {
   ++Count(run);
-  if (cursor.SourceEmpty()) return;
   char c = *cursor.source;
   if (name_size > 0) {
     size_t n = name_size;
@@ -380,16 +380,21 @@ bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenClass token, char* b
   return true;
 }
 
-/// One token.
+/// One token, on a line that is not done.
 void ConvertStep(RunState& run, LineCursor& cursor, bool str_names) {
   char* before = cursor.put;
-  cursor.MoveBlanks();
-  char* keyword_start = cursor.put;
-  TokenClass token;
-  if (!cursor.SourceEmpty()) {
-    token = ClassifyToken(cursor.SourceView());
-    if (ConvertKeyword(run, cursor, token, before, keyword_start)) return;
+  // The line is not done: there is a character to look at.
+  if (IsBlankChar(*cursor.source)) {
+    cursor.MoveBlanks();
+    if (cursor.SourceEmpty()) {
+      // Blanks up to the end count as a token.
+      ++Count(run);
+      return;
+    }
   }
+  char* keyword_start = cursor.put;
+  TokenClass token = ClassifyToken(cursor.SourceView());
+  if (ConvertKeyword(run, cursor, token, before, keyword_start)) return;
   ConvertDefault(run, cursor, token.size, str_names);
 }
 
