@@ -23,18 +23,27 @@ void ReplaceKeywordWithAffixes(RunState& run, std::string_view prefix, std::stri
 
 namespace {
 
+/// What WriteStatement may assume of the statement's assembly.
+enum class Assembly {
+  kAny,
+  kEmpty,  // WorkLine and LineSuffix empty, no Write position: an empty line
+};
+
 /// Writes the statement, as FlushStatement does, without starting the next.
+template <Assembly kAssembly>
 void WriteStatement(RunState& run) {
   TextBuffer& work = run.WorkLine;
-  if (!work.empty() && work.back() == '\r') work.pop_back();
-  if (IsBlank(work)) work.clear();
+  if constexpr (kAssembly == Assembly::kAny) {
+    if (!work.empty() && work.back() == '\r') work.pop_back();
+    if (IsBlank(work)) work.clear();
+  }
   if (run.CodeAfterComment && run.CommentRun != 0) {
     run.CommentRun = 0;
     run.CodeAfterComment = false;
     run.ResultFile.WriteLine("");
   }
   if (!(run.CommentRun != 0 && work.empty())) {
-    if (run.WriteLnPosition != 0) {
+    if (kAssembly == Assembly::kAny && run.WriteLnPosition != 0) {
       if (!work.empty() && work.back() == ';') {
         work.pop_back();
       } else {
@@ -51,22 +60,22 @@ void WriteStatement(RunState& run) {
 }  // namespace
 
 void FlushStatement(RunState& run) {
-  WriteStatement(run);
+  WriteStatement<Assembly::kAny>(run);
   run.WorkLine.clear();
   run.WorkLine.append(Indentation(run, run.BlockStack.size() + 1));
   StartStatement(run);
 }
 
-void EndSourceLine(RunState& run) { WriteStatement(run); }
+void EndSourceLine(RunState& run) { WriteStatement<Assembly::kAny>(run); }
 
 void EndLastStatement(RunState& run) {
-  WriteStatement(run);
+  WriteStatement<Assembly::kAny>(run);
   // The blank statement that FlushStatement would start is the empty line:
   // only the assembly that it reads is reset.
   run.WorkLine.clear();
   run.LineSuffix.clear();
   run.WriteLnPosition = 0;
-  WriteStatement(run);
+  WriteStatement<Assembly::kEmpty>(run);
 }
 
 }  // namespace morv
