@@ -174,7 +174,10 @@ void ConvertStringLiterals(LineCursor& cursor, bool pascal) {
         AppendQuote(cursor, kDoubledApostrophe);
         continue;
       }
-      cursor.MoveChars(cursor.Run([pascal](char d) { return d != '"' && !(pascal && d == '\''); }));
+      // The dialect is tested once a run, not once a character.
+      size_t n = pascal ? cursor.Run([](char d) { return d != '"' && d != '\''; })
+                        : cursor.Run([](char d) { return d != '"'; });
+      cursor.MoveChars(n);
     }
     // A literal left open at the end of the line is closed in the Pascal form.
     if (pascal)
