@@ -204,8 +204,6 @@ void ConvertHex(RunState& run) {
   cursor.Store(run);
 }
 
-bool IsNumberChar(char c) { return c == '.' || IsDigit(c); }
-
 /// True when one of the first `n` characters of the source is "$". Names
 /// are short: one load tests eight of them at once.
 bool HasDollar(const LineCursor& cursor, size_t n) {
