@@ -204,8 +204,8 @@ void ConvertHex(RunState& run) {
   cursor.Store(run);
 }
 
-/// True when one of the first `n` characters of the source is "$". Names
-/// are short: one load tests eight of them at once.
+/// True when one of the first `n` (at least one) characters of the source is
+/// "$". Names are short: one load tests eight of them at once.
 bool HasDollar(const LineCursor& cursor, size_t n) {
   if (std::endian::native == std::endian::little && n <= 8 && cursor.SourceSize() >= 8) {
     uint64_t word;
@@ -214,7 +214,7 @@ bool HasDollar(const LineCursor& cursor, size_t n) {
     // The lowest byte that is "$" sets its top bit here; a byte above it may
     // be set wrongly, but then the true one lies within the first `n` too.
     uint64_t dollars = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-    uint64_t first_n = n == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
+    uint64_t first_n = ~uint64_t{0} >> (64 - 8 * n);  // n is 1 to 8
     return (dollars & first_n) != 0;
   }
   // Near the end of the line: a short name, looked at a character at a time.
