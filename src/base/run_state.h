@@ -115,7 +115,7 @@ struct RunState {
   bool InDimList = false;
 
   // Statement assembly and blocks.
-  std::string LineSuffix;
+  TextBuffer LineSuffix;
   size_t WriteLnPosition = 0;
   int64_t CommentRun = 0;
   bool CodeAfterComment = false;
