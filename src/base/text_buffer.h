@@ -101,10 +101,15 @@ class TextBuffer {
     size_ = n;
   }
   void insert(size_t at, std::string_view s) {
+    // Most inserts put a short text in front of an empty suffix.
+    if (at == size_) {
+      append(s);
+      return;
+    }
     Reserve(size_ + s.size());
     char* p = text_.get();
     std::memmove(p + at + s.size(), p + at, size_ - at);
-    std::memcpy(p + at, s.data(), s.size());
+    CopyText(p + at, s.data(), s.size());
     size_ += s.size();
   }
 
