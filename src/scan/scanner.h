@@ -127,11 +127,12 @@ struct LineCursor {
   void MoveBlanks() {
     while (source != source_end && IsBlankChar(*source)) *put++ = *source++;
   }
-  /// A matched keyword of `size` characters and the spaces and tabs after it.
+  /// A matched keyword of `size` characters and the spaces and tabs after it,
+  /// in one move: neither ends in the end-of-line marker.
   void MoveKeyword(size_t size) {
-    MoveChars(size);
-    size_t blanks = Run(IsSpaceOrTab);
-    if (blanks > 0) MoveChars(blanks);
+    const char* end = source + size;
+    while (end != source_end && IsSpaceOrTab(*end)) ++end;
+    MoveChars(static_cast<size_t>(end - source));
   }
   /// The same for a keyword that is replaced at once, which would be cut
   /// back out of WorkLine anyway: it is dropped from SourceLine instead.
