@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_buffer.h"
+
 namespace morv {
 
 /// Error numbers of the file layer, in the numbering of the error texts.
@@ -115,7 +117,8 @@ class ResultFile {
     }
     char* put = buffer_.data() + used_;
     CopyLineText(put, first);
-    if (!second.empty()) std::memcpy(put + first.size(), second.data(), second.size());
+    // The second text is a statement's suffix, a few characters at most.
+    if (!second.empty()) CopyText(put + first.size(), second.data(), second.size());
     put[size - 2] = '\r';
     put[size - 1] = '\n';
     used_ += size;

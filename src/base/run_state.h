@@ -46,6 +46,23 @@ struct RunOptions {
   std::string IndentText = std::string(8 * (kMaxBlockMarks + 1), ' ');
 };
 
+/// The marks of the open blocks of the second pass, innermost last: a stack
+/// of at most kMaxBlockMarks characters, which the caller keeps to.
+class BlockMarks {
+ public:
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  char back() const { return marks_[size_ - 1]; }
+  char& back() { return marks_[size_ - 1]; }
+  void push_back(char mark) { marks_[size_++] = mark; }
+  void pop_back() { --size_; }
+  void clear() { size_ = 0; }
+
+ private:
+  std::array<char, kMaxBlockMarks> marks_{};
+  size_t size_ = 0;
+};
+
 struct RunState {
   explicit RunState(std::ostream& console)
       : Console(console),
@@ -98,11 +115,11 @@ struct RunState {
   bool InDimList = false;
 
   // Statement assembly and blocks.
-  std::string LineSuffix;
+  TextBuffer LineSuffix;
   size_t WriteLnPosition = 0;
   int64_t CommentRun = 0;
   bool CodeAfterComment = false;
-  std::string BlockStack;
+  BlockMarks BlockStack;
 
   /// The progress line: "\r ", LineCounter's digits, counted up in place,
   /// and ", L" make its first ProgressPrefix characters.

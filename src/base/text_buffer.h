@@ -11,20 +11,24 @@
 namespace morv {
 
 /// Copies `n` characters to `put`. Most moves are a character or a short
-/// word: two overlapping copies of a fixed size, and no call, for those.
+/// word: two overlapping copies of a fixed size, and no call, for those. The
+/// shortest come first, since a line's last tokens and most added texts
+/// are shorter than eight.
 inline void CopyText(char* put, const char* s, size_t n) {
-  if (n >= 8 && n <= 16) {
+  if (n <= 8) {
+    if (n >= 4) {
+      std::memcpy(put, s, 4);
+      std::memcpy(put + n - 4, s + n - 4, 4);
+    } else if (n >= 2) {
+      std::memcpy(put, s, 2);
+      std::memcpy(put + n - 2, s + n - 2, 2);
+    } else if (n == 1) {
+      *put = *s;
+    }
+  } else if (n <= 16) {
     std::memcpy(put, s, 8);
     std::memcpy(put + n - 8, s + n - 8, 8);
-  } else if (n >= 4 && n < 8) {
-    std::memcpy(put, s, 4);
-    std::memcpy(put + n - 4, s + n - 4, 4);
-  } else if (n >= 2 && n < 4) {
-    std::memcpy(put, s, 2);
-    std::memcpy(put + n - 2, s + n - 2, 2);
-  } else if (n == 1) {
-    *put = *s;
-  } else if (n > 16) {
+  } else {
     std::memcpy(put, s, n);
   }
 }
@@ -97,10 +101,15 @@ class TextBuffer {
     size_ = n;
   }
   void insert(size_t at, std::string_view s) {
+    // Most inserts put a short text in front of an empty suffix.
+    if (at == size_) {
+      append(s);
+      return;
+    }
     Reserve(size_ + s.size());
     char* p = text_.get();
     std::memmove(p + at + s.size(), p + at, size_ - at);
-    std::memcpy(p + at, s.data(), s.size());
+    CopyText(p + at, s.data(), s.size());
     size_ += s.size();
   }
 

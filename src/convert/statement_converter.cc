@@ -174,7 +174,10 @@ void ConvertStringLiterals(LineCursor& cursor, bool pascal) {
         AppendQuote(cursor, kDoubledApostrophe);
         continue;
       }
-      cursor.MoveChars(cursor.Run([pascal](char d) { return d != '"' && !(pascal && d == '\''); }));
+      // The dialect is tested once a run, not once a character.
+      size_t n = pascal ? cursor.Run([](char d) { return d != '"' && d != '\''; })
+                        : cursor.Run([](char d) { return d != '"'; });
+      cursor.MoveChars(n);
     }
     // A literal left open at the end of the line is closed in the Pascal form.
     if (pascal)
@@ -201,10 +204,8 @@ void ConvertHex(RunState& run) {
   cursor.Store(run);
 }
 
-bool IsNumberChar(char c) { return c == '.' || IsDigit(c); }
-
-/// True when one of the first `n` characters of the source is "$". Names
-/// are short: one load tests eight of them at once.
+/// True when one of the first `n` (at least one) characters of the source is
+/// "$". Names are short: one load tests eight of them at once.
 bool HasDollar(const LineCursor& cursor, size_t n) {
   if (std::endian::native == std::endian::little && n <= 8 && cursor.SourceSize() >= 8) {
     uint64_t word;
@@ -213,7 +214,7 @@ bool HasDollar(const LineCursor& cursor, size_t n) {
     // The lowest byte that is "$" sets its top bit here; a byte above it may
     // be set wrongly, but then the true one lies within the first `n` too.
     uint64_t dollars = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-    uint64_t first_n = n == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
+    uint64_t first_n = ~uint64_t{0} >> (64 - 8 * n);  // n is 1 to 8
     return (dollars & first_n) != 0;
   }
   // Near the end of the line: a short name, looked at a character at a time.
@@ -224,11 +225,11 @@ bool HasDollar(const LineCursor& cursor, size_t n) {
 }
 
 /// A name (whose run of name characters, where its digits begin, is
-/// `name_size` long), a number or another character, taken over as it stands
-/// but for the "$" of names when `str_names` (the C and Pascal forms).
+/// `name_size` long), a number or another character at the front of the
+/// source, which is not empty, taken over as it stands but for the "$" of
+/// names when `str_names` (the C and Pascal forms).
 void ConvertDefault(RunState& run, LineCursor& cursor, size_t name_size, bool str_names) {
   ++Count(run);
-  if (cursor.SourceEmpty()) return;
   char c = *cursor.source;
   if (name_size > 0) {
     size_t n = name_size;
@@ -380,21 +381,29 @@ bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenClass token, char* b
   return true;
 }
 
-/// One token.
+/// One token, on a line that is not done.
 void ConvertStep(RunState& run, LineCursor& cursor, bool str_names) {
   char* before = cursor.put;
-  cursor.MoveBlanks();
-  char* keyword_start = cursor.put;
-  TokenClass token;
-  if (!cursor.SourceEmpty()) {
-    token = ClassifyToken(cursor.SourceView());
-    if (ConvertKeyword(run, cursor, token, before, keyword_start)) return;
+  // The line is not done: there is a character to look at.
+  if (IsBlankChar(*cursor.source)) {
+    cursor.MoveBlanks();
+    if (cursor.SourceEmpty()) {
+      // Blanks up to the end count as a token.
+      ++Count(run);
+      return;
+    }
   }
+  char* keyword_start = cursor.put;
+  TokenClass token = ClassifyToken(cursor.SourceView());
+  if (ConvertKeyword(run, cursor, token, before, keyword_start)) return;
   ConvertDefault(run, cursor, token.size, str_names);
 }
 
+/// True when nothing but the end-of-line marker, or nothing at all, is left.
 bool LineDone(const LineCursor& cursor) {
-  return cursor.SourceEmpty() || (cursor.SourceSize() == 1 && *cursor.source == '\r');
+  // One comparison for every token but the last.
+  if (cursor.SourceSize() > 1) return false;
+  return cursor.SourceEmpty() || *cursor.source == '\r';
 }
 
 }  // namespace
@@ -406,7 +415,10 @@ void ConvertLine(RunState& run) {
   bool str_names = IsPascal(run) || IsC(run);
   while (!LineDone(cursor)) ConvertStep(run, cursor, str_names);
   cursor.Store(run);
-  if (!IsBlank(run.WorkLine)) FlushStatement(run);
+  if (IsBlank(run.WorkLine))
+    EndSourceLine(run);
+  else
+    EndLastStatement(run);
 }
 
 }  // namespace morv

@@ -6,7 +6,8 @@ namespace morv {
 struct RunState;
 
 /// Converts the line in SourceLine statement by statement, writing each one
-/// that ends; the last is written only when it is not blank.
+/// that ends; the last is written only when it is not blank. Ends the
+/// source line (EndSourceLine) too.
 void ConvertLine(RunState& run);
 
 }  // namespace morv

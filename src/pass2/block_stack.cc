@@ -8,12 +8,6 @@
 
 namespace morv {
 
-std::string_view ThenText(const RunState& run) { return Forms(run).then_text; }
-
-void PushMark(RunState& run, char mark) {
-  if (run.BlockStack.size() < kMaxBlockMarks) run.BlockStack.push_back(mark);
-}
-
 void OpenIfBlock(RunState& run) {
   if (TopMark(run) == '_') {
     AppendText(run, ThenText(run));

@@ -6,11 +6,12 @@
 #include <string_view>
 
 #include "base/run_state.h"
+#include "pass2/dialect_forms.h"
 
 namespace morv {
 
 /// The text that completes an IF statement in the selected dialect.
-std::string_view ThenText(const RunState& run);
+inline std::string_view ThenText(const RunState& run) { return Forms(run).then_text; }
 
 /// The innermost mark, or NUL when no block is open.
 inline char TopMark(const RunState& run) {
@@ -18,7 +19,9 @@ inline char TopMark(const RunState& run) {
 }
 
 /// Pushes a mark; a mark pushed onto a full stack is lost.
-void PushMark(RunState& run, char mark);
+inline void PushMark(RunState& run, char mark) {
+  if (run.BlockStack.size() < kMaxBlockMarks) run.BlockStack.push_back(mark);
+}
 
 /// IndentUnit repeated `count` times; `count` is at most one more than the
 /// marks BlockStack holds.

@@ -55,7 +55,6 @@ void RunSecondPass(RunState& run) {
       run.WorkLine.append(Indentation(run, run.BlockStack.size() + 1));
     }
     ConvertLine(run);
-    EndSourceLine(run);
   } while (!run.SourceFile.AtEnd());
   run.Console << "\r   Second pass completed.\n";
 }

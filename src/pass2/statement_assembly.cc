@@ -23,18 +23,27 @@ void ReplaceKeywordWithAffixes(RunState& run, std::string_view prefix, std::stri
 
 namespace {
 
-/// FlushStatement, and the start of the next statement unless `start_next` is false.
-void WriteStatement(RunState& run, bool start_next) {
+/// What WriteStatement may assume of the statement's assembly.
+enum class Assembly {
+  kAny,
+  kEmpty,  // WorkLine and LineSuffix empty, no Write position: an empty line
+};
+
+/// Writes the statement, as FlushStatement does, without starting the next.
+template <Assembly kAssembly>
+void WriteStatement(RunState& run) {
   TextBuffer& work = run.WorkLine;
-  if (!work.empty() && work.back() == '\r') work.pop_back();
-  if (IsBlank(work)) work.clear();
+  if constexpr (kAssembly == Assembly::kAny) {
+    if (!work.empty() && work.back() == '\r') work.pop_back();
+    if (IsBlank(work)) work.clear();
+  }
   if (run.CodeAfterComment && run.CommentRun != 0) {
     run.CommentRun = 0;
     run.CodeAfterComment = false;
     run.ResultFile.WriteLine("");
   }
   if (!(run.CommentRun != 0 && work.empty())) {
-    if (run.WriteLnPosition != 0) {
+    if (kAssembly == Assembly::kAny && run.WriteLnPosition != 0) {
       if (!work.empty() && work.back() == ';') {
         work.pop_back();
       } else {
@@ -46,18 +55,27 @@ void WriteStatement(RunState& run, bool start_next) {
     WriteResultLine(run, work, run.LineSuffix);
   }
   if (run.SourceLine.size() <= 1) CloseLineBlocks(run);
-  if (!start_next) return;
-  work.clear();
-  work.append(Indentation(run, run.BlockStack.size() + 1));
-  StartStatement(run);
 }
-
-constexpr bool kStartNext = true;
 
 }  // namespace
 
-void FlushStatement(RunState& run) { WriteStatement(run, kStartNext); }
+void FlushStatement(RunState& run) {
+  WriteStatement<Assembly::kAny>(run);
+  run.WorkLine.clear();
+  run.WorkLine.append(Indentation(run, run.BlockStack.size() + 1));
+  StartStatement(run);
+}
 
-void EndSourceLine(RunState& run) { WriteStatement(run, !kStartNext); }
+void EndSourceLine(RunState& run) { WriteStatement<Assembly::kAny>(run); }
+
+void EndLastStatement(RunState& run) {
+  WriteStatement<Assembly::kAny>(run);
+  // The blank statement that FlushStatement would start is the empty line:
+  // only the assembly that it reads is reset.
+  run.WorkLine.clear();
+  run.LineSuffix.clear();
+  run.WriteLnPosition = 0;
+  WriteStatement<Assembly::kEmpty>(run);
+}
 
 }  // namespace morv

@@ -45,4 +45,7 @@ void FlushStatement(RunState& run);
 /// statement: the next source line starts its own (StartLine).
 void EndSourceLine(RunState& run);
 
+/// FlushStatement for a source line's last statement, then EndSourceLine.
+void EndLastStatement(RunState& run);
+
 }  // namespace morv

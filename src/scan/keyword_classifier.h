@@ -191,12 +191,25 @@ inline Keyword WordKeyword(std::string_view text, size_t size) {
   return Keyword::kNone;
 }
 
+/// The length of the run of name characters that begins `text` with its
+/// first character. Most names are shorter than eight: where the text has
+/// eight characters, those are tested with no test for the text's end.
+inline uint32_t NameRunLength(std::string_view text) {
+  if (text.size() >= 8) {
+    for (uint32_t n = 1; n < 8; ++n) {
+      if (!IsNameChar(text[n])) return n;
+    }
+    return static_cast<uint32_t>(8 + RunLength(text, 8, IsNameChar));
+  }
+  return static_cast<uint32_t>(1 + RunLength(text, 1, IsNameChar));
+}
+
 /// The class of the token at the front of `text`, which is not empty and does
 /// not begin with a blank.
 inline TokenClass ClassifyToken(std::string_view text) {
   char c = text[0];
   if (IsNameChar(c)) {
-    uint32_t size = static_cast<uint32_t>(RunLength(text, 0, IsNameChar));
+    uint32_t size = NameRunLength(text);
     return {WordKeyword(text, size), size};
   }
   char next = text.size() > 1 ? text[1] : '\0';

@@ -14,7 +14,14 @@ namespace morv {
 
 namespace detail {
 
-enum : uint8_t { kBlank = 1, kSpaceOrTab = 2, kName = 4, kNameTail = 8, kDigit = 16 };
+enum : uint8_t {
+  kBlank = 1,
+  kSpaceOrTab = 2,
+  kName = 4,
+  kNameTail = 8,
+  kDigit = 16,
+  kNumber = 32,
+};
 
 constexpr std::array<uint8_t, 256> MakeCharClasses() {
   std::array<uint8_t, 256> classes{};
@@ -26,7 +33,8 @@ constexpr std::array<uint8_t, 256> MakeCharClasses() {
   for (int c : {'!', '#', '$', '%', '@', '_'}) classes[c] |= kName | kNameTail;
   for (int c = 'A'; c <= 'Z'; ++c) classes[c] |= kName | kNameTail;
   for (int c = 'a'; c <= 'z'; ++c) classes[c] |= kName | kNameTail;
-  for (int c = '0'; c <= '9'; ++c) classes[c] |= kNameTail | kDigit;
+  for (int c = '0'; c <= '9'; ++c) classes[c] |= kNameTail | kDigit | kNumber;
+  classes['.'] |= kNumber;
   return classes;
 }
 
@@ -45,6 +53,8 @@ inline bool IsNameChar(char c) { return detail::Is(c, detail::kName); }
 /// Further characters of a name.
 inline bool IsNameTailChar(char c) { return detail::Is(c, detail::kNameTail); }
 inline bool IsDigit(char c) { return detail::Is(c, detail::kDigit); }
+/// The digits and the point of a number.
+inline bool IsNumberChar(char c) { return detail::Is(c, detail::kNumber); }
 
 /// How many characters of `source`, from position `from` on, satisfy `is`.
 template <typename Predicate>
@@ -117,11 +127,12 @@ struct LineCursor {
   void MoveBlanks() {
     while (source != source_end && IsBlankChar(*source)) *put++ = *source++;
   }
-  /// A matched keyword of `size` characters and the spaces and tabs after it.
+  /// A matched keyword of `size` characters and the spaces and tabs after it,
+  /// in one move: neither ends in the end-of-line marker.
   void MoveKeyword(size_t size) {
-    MoveChars(size);
-    size_t blanks = Run(IsSpaceOrTab);
-    if (blanks > 0) MoveChars(blanks);
+    const char* end = source + size;
+    while (end != source_end && IsSpaceOrTab(*end)) ++end;
+    MoveChars(static_cast<size_t>(end - source));
   }
   /// The same for a keyword that is replaced at once, which would be cut
   /// back out of WorkLine anyway: it is dropped from SourceLine instead.

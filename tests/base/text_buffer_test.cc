@@ -47,5 +47,36 @@ TEST(TextBufferTest, EditsInPlace) {
   EXPECT_EQ("L100", copy.str());
 }
 
+TEST(TextBufferTest, InsertsAtTheFrontInsideAndAtTheEnd) {
+  struct Case {
+    const char* text;
+    size_t at;
+    const char* inserted;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"", 0, ")", ")"},
+      {")", 0, " do", " do)"},
+      {"WRITE (X)", 5, "Ln", "WRITELn (X)"},
+      {"AB", 2, "CDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRSTU"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    TextBuffer text(c.text);
+    text.insert(c.at, c.inserted);
+    EXPECT_EQ(c.expected, text);
+  }
+}
+
+TEST(TextBufferTest, CopiesEveryShortLengthExactly) {
+  // Each range of lengths has copies of its own; none may write past `n`.
+  const std::string source = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef";
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string put(source.size(), '.');
+    CopyText(put.data(), source.data(), n);
+    EXPECT_EQ(source.substr(0, n) + std::string(source.size() - n, '.'), put) << n;
+  }
+}
+
 }  // namespace
 }  // namespace morv
