@@ -125,20 +125,11 @@ TEST_F(KeywordMatchTest, OnlyCodeKeywordsEndACommentRun) {
 }
 
 TEST(KeywordClassifierTest, ClassifiesEveryWordWhateverFollowsIt) {
-  const std::pair<std::string, Keyword> words[] = {
-      {"MOD", Keyword::kMod},   {"LET", Keyword::kLet},       {"DEF", Keyword::kDef},
-      {"LSET", Keyword::kLset}, {"GOTO", Keyword::kGoto},     {"GOSUB", Keyword::kGosub},
-      {"THEN", Keyword::kThen}, {"REM", Keyword::kRem},       {"SYSTEM", Keyword::kSystem},
-      {"END", Keyword::kEnd},   {"RETURN", Keyword::kReturn}, {"IF", Keyword::kIf},
-      {"FOR", Keyword::kFor},   {"TO", Keyword::kTo},         {"WHILE", Keyword::kWhile},
-      {"CHR$", Keyword::kChr},  {"PRINT", Keyword::kPrint},   {"LPRINT", Keyword::kLprint},
-      {"ELSE", Keyword::kElse}, {"NEXT", Keyword::kNext},     {"WEND", Keyword::kWend},
-      {"DIM", Keyword::kDim},
-  };
   // What follows the word, so that it ends the text at every distance from
   // its end: the end-of-line marker alone, or more of the line.
   const std::string tails[] = {"", "\r", " \r", ":X\r", "(1)\r", " A=B+1\r"};
-  for (const auto& [word, keyword] : words) {
+  for (const auto& [text, keyword] : detail::kWords) {
+    std::string word(text);
     std::string lower = word;
     for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
     std::string longer = word + "X";
