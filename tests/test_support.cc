@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/driver.h"
 #include "base/run_state.h"
+#include "driver/driver.h"
 
 namespace morv {
 
