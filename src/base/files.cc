@@ -210,8 +210,10 @@ char* SourceFile::ReadLine(size_t* size) {
     const char* stop = buffer_.data() + end_;
     const char* p = FindLineEnd(start, stop);
     if (stop - p >= 2 && *p != kCtrlZ) {
-      *size = static_cast<size_t>(p - start);
-      pos_ += *size + (*p == '\r' && p[1] == '\n' ? 2 : 1);
+      size_t n = static_cast<size_t>(p - start);
+      *size = n;
+      // One character ends the line, or two for a CR LF: counted without a jump.
+      pos_ += n + 1 + static_cast<size_t>((p[0] == '\r') & (p[1] == '\n'));
       return start;
     }
   }
