@@ -5,65 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
-#include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace morv {
 
 namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
-constexpr char kCtrlZ = 26;
-
-bool EndsLine(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
-
-/// The first CR, LF or Ctrl-Z in [p, stop), or stop; sixteen characters at a
-/// time (eight without SSE2), so fifteen must be readable after `stop`.
-const char* FindLineEnd(const char* p, const char* stop) {
-#if defined(__SSE2__)
-  const __m128i ctrl_z = _mm_set1_epi8(kCtrlZ);
-  for (; p < stop; p += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // The codes up to Ctrl-Z hold the line ends; the others among them, a
-    // tab say, are passed over one by one.
-    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, ctrl_z), bytes);
-    for (auto found = static_cast<unsigned>(_mm_movemask_epi8(low)); found != 0;
-         found &= found - 1) {
-      const char* at = p + std::countr_zero(found);
-      if (at >= stop) return stop;
-      if (EndsLine(*at)) return at;
-    }
-  }
-  return stop;
-#else
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    for (; p < stop; p += 8) {
-      uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      auto holds = [word](unsigned char c) {
-        uint64_t x = word ^ (kOnes * c);
-        return (x - kOnes) & ~x & kHighs;
-      };
-      // The lowest flag always marks a real match; higher ones may not.
-      uint64_t found = holds('\r') | holds('\n') | holds(kCtrlZ);
-      if (found != 0) {
-        const char* at = p + (std::countr_zero(found) >> 3);
-        return at < stop ? at : stop;
-      }
-    }
-    return stop;
-  }
-  while (p < stop && !EndsLine(*p)) ++p;
-  return p;
-#endif
-}
 
 /// Opens the source for reading without waiting on a named pipe, and refuses
 /// anything but a regular file or a directory (whose read fails as it should):
@@ -202,27 +150,11 @@ void SourceFile::ServeText(std::string_view text) {
   ended_ = false;
 }
 
-char* SourceFile::ReadLine(size_t* size) {
-  // Most lines end well inside the buffer, on a CR, CR LF or LF: read here,
-  // without the refills and the Ctrl-Z that ReadLineFromBuffer takes care of.
-  if (!ended_) {
-    char* start = buffer_.data() + pos_;
-    const char* stop = buffer_.data() + end_;
-    const char* p = FindLineEnd(start, stop);
-    if (stop - p >= 2 && *p != kCtrlZ) {
-      *size = static_cast<size_t>(p - start);
-      pos_ += *size + (*p == '\r' && p[1] == '\n' ? 2 : 1);
-      return start;
-    }
-  }
-  return ReadLineFromBuffer(size);
-}
-
 char* SourceFile::ReadLineFromBuffer(size_t* size) {
   size_t searched = 0;
   while (!ended_ && Fill()) {
     char* start = buffer_.data() + pos_;
-    const char* p = FindLineEnd(start + searched, buffer_.data() + end_);
+    const char* p = detail::FindLineEnd(start + searched, buffer_.data() + end_);
     // A line that the buffer cuts off, or a CR whose LF may be still to come.
     bool cut = p == buffer_.data() + end_ || (*p == '\r' && p + 1 == buffer_.data() + end_);
     if (cut && !exhausted_) {

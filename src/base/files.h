@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/line_end.h"
 #include "base/text_buffer.h"
 
 namespace morv {
@@ -62,7 +63,23 @@ class SourceFile {
   /// read: a line ends at CR, CR LF or a lone LF, and a Ctrl-Z ends the text.
   /// The character after the line is the caller's to overwrite (for the
   /// end-of-line marker). At the end of the text the line is empty.
-  char* ReadLine(size_t* size);
+  char* ReadLine(size_t* size) {
+    // Most lines end well inside the buffer, on a CR, CR LF or LF: read here,
+    // without the refills and the Ctrl-Z that ReadLineFromBuffer takes care of.
+    if (!ended_) {
+      char* start = buffer_.data() + pos_;
+      const char* stop = buffer_.data() + end_;
+      const char* p = detail::FindLineEnd(start, stop);
+      if (stop - p >= 2 && *p != kCtrlZ) {
+        size_t n = static_cast<size_t>(p - start);
+        *size = n;
+        // One character ends the line, or two for a CR LF: counted without a jump.
+        pos_ += n + 1 + static_cast<size_t>((p[0] == '\r') & (p[1] == '\n'));
+        return start;
+      }
+    }
+    return ReadLineFromBuffer(size);
+  }
   /// True when no character is left or a Ctrl-Z is next.
   bool AtEnd() { return ended_ || !Fill() || buffer_[pos_] == kCtrlZ; }
   /// Appends what is left of the file to `bytes`, for a source that is no text.
@@ -73,7 +90,7 @@ class SourceFile {
   bool Identity(unsigned long* device, unsigned long* inode) const;
 
  private:
-  static constexpr char kCtrlZ = 26;
+  static constexpr char kCtrlZ = detail::kCtrlZ;
   /// What the buffer holds after the most it reads into: the character after
   /// the last line, and the rest of a block that the line-end search reads.
   static constexpr size_t kPadding = 16;

@@ -94,6 +94,13 @@ void ShowProgress(RunState& run, const char* digits, size_t n, bool whole) {
   run.Console.rdbuf()->sputn(progress.data(), static_cast<std::streamsize>(progress.size()));
 }
 
+/// Stops the run on the text that the last line's scan left unread; out of
+/// line, so that its string costs the line reads nothing.
+[[noreturn, gnu::noinline]] void AbortOnTextLeft(RunState& run) {
+  std::string left(run.SourceLine.view());
+  AbortRun(run, "\nTrouble with text: [" + left + "]");
+}
+
 }  // namespace
 
 void ReadSourceLine(RunState& run) {
@@ -101,10 +108,7 @@ void ReadSourceLine(RunState& run) {
   if (BreakFlag != 0) AbortRun(run, "\r[Break]\t\t\t");
   ScanLine& source = run.SourceLine;
   if (!source.empty() && source.back() == '\r') source.pop_back();
-  if (!source.empty()) {
-    std::string left(source.view());
-    AbortRun(run, "\nTrouble with text: [" + left + "]");
-  }
+  if (!source.empty()) AbortOnTextLeft(run);
 
   size_t size;
   char* text = run.SourceFile.ReadLine(&size);
