@@ -52,10 +52,14 @@ void CheckRows(const std::vector<Row>& rows) {
 
 /// Checks numeric constants, each given in hexadecimal pairs and assigned to X.
 void CheckConstants(const std::vector<Row>& rows) {
-  for (const Row& row : rows)
-    EXPECT_EQ("10 X=" + row.text + "\r\n",
-              Decode(Program({ProgramLine(10, "X" + Hex("E7 " + row.statement))})))
+  for (const Row& row : rows) {
+    // Appended, not "X" + Hex(...): g++ 12 at -O3 warns wrongly of
+    // overlapping copies for a literal before a temporary string.
+    std::string statement = "X";
+    statement += Hex("E7 " + row.statement);
+    EXPECT_EQ("10 X=" + row.text + "\r\n", Decode(Program({ProgramLine(10, statement)})))
         << row.statement;
+  }
 }
 
 TEST(TokenisedReaderTest, WritesIntegerConstantsInDecimalOctalAndHex) {
