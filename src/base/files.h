@@ -150,20 +150,18 @@ class ResultFile {
   void WriteLongLine(std::string_view first, std::string_view second);
   void Write(const char* text, size_t size);
   /// Copies `text` to `put`. Most statements are short: two overlapping
-  /// copies of a fixed size, and no call, for those of up to 64.
+  /// copies of a fixed size, and no call, for those of up to 64; CopyText
+  /// takes those of up to 16.
   static void CopyLineText(char* put, std::string_view text) {
     size_t n = text.size();
-    if (n >= 16 && n <= 32) {
+    if (n > 16 && n <= 32) {
       std::memcpy(put, text.data(), 16);
       std::memcpy(put + n - 16, text.data() + n - 16, 16);
     } else if (n > 32 && n <= 64) {
       std::memcpy(put, text.data(), 32);
       std::memcpy(put + n - 32, text.data() + n - 32, 32);
-    } else if (n >= 8 && n < 16) {
-      std::memcpy(put, text.data(), 8);
-      std::memcpy(put + n - 8, text.data() + n - 8, 8);
-    } else if (n != 0) {
-      std::memcpy(put, text.data(), n);
+    } else {
+      CopyText(put, text.data(), n);
     }
   }
 

@@ -155,8 +155,7 @@ void ConvertComment(RunState& run) {
     ++start;
   text.remove_prefix(start);
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  text = TrimmedBlanks(text);
   if (IsBlank(text)) return;
   AppendText(run, Forms(run).comment_open);
   AppendText(run, text);

@@ -71,10 +71,8 @@ void EndSourceLine(RunState& run) { WriteStatement<Assembly::kAny>(run); }
 void EndLastStatement(RunState& run) {
   WriteStatement<Assembly::kAny>(run);
   // The blank statement that FlushStatement would start is the empty line:
-  // only the assembly that it reads is reset.
-  run.WorkLine.clear();
-  run.LineSuffix.clear();
-  run.WriteLnPosition = 0;
+  // only the assembly that it reads is reset, as at a line's start.
+  StartLine(run);
   WriteStatement<Assembly::kEmpty>(run);
 }
 
