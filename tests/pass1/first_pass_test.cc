@@ -60,6 +60,8 @@ TEST(FirstPassTest, RecordsAssignedNames) {
       {"X=1:X=2:x=3", {"X", "x"}, {}},
       {"A \t= 1", {"\t"}, {}},
       {"GOTO 10 = 5", {"GOTO"}, {}},
+      {"GOTO 10, 20 = 5", {","}, {}},
+      {"THEN 10 X$ = 5", {}, {}},
   };
   for (const Case& c : cases) {
     Found found = Scan({c.line});
@@ -74,6 +76,10 @@ TEST(FirstPassTest, RecordsDimListsAsWritten) {
   EXPECT_EQ((V{"A(5)", "A(5)"}), Scan({"DIM A(5)", "DIM A(5)"}).arrays);
   EXPECT_EQ((V{"A(5) '"}), Scan({"DIM A(5) ' the table"}).arrays);
   EXPECT_EQ((V{}), Scan({"DIM"}).arrays);
+  // The digits after a jump are no part of the list.
+  EXPECT_EQ((V{"A(5) GOTO ,"}), Scan({"DIM A(5) GOTO 10, 20"}).arrays);
+  EXPECT_EQ((V{"A GOSUB X", "B"}), Scan({"DIM A GOSUB 10X:DIM B"}).arrays);
+  EXPECT_EQ((V{"A \"B"}), Scan({"DIM A \"B"}).arrays);
 }
 
 TEST(FirstPassTest, RecordsReferencedLineNumbers) {
