@@ -146,8 +146,13 @@ class LineScan {
   /// the latest, with no test for the line's end.
   template <typename Predicate>
   static const char* RunEnd(const char* from, Predicate is) {
-    while (is(*from)) ++from;
-    return from;
+    // Four characters a round: most runs are names, a few characters long.
+    for (;; from += 4) {
+      if (!is(from[0])) return from;
+      if (!is(from[1])) return from + 1;
+      if (!is(from[2])) return from + 2;
+      if (!is(from[3])) return from + 3;
+    }
   }
 
   /// ClassifyToken for the token at the front; the end-of-line marker ends
@@ -196,7 +201,7 @@ class LineScan {
   TokenClass SkipUnreadTokens() {
     const char* p = p_;
     for (;;) {
-      while (SkipClass(*p) == kSkipOther) ++p;
+      p = RunEnd(p, [](char c) { return SkipClass(c) == kSkipOther; });
       char c = *p;
       switch (SkipClass(c)) {
         case kSkipMarker:

@@ -113,6 +113,22 @@ TEST(FirstPassTest, RecordsReferencedLineNumbers) {
   }
 }
 
+// A name's run ends at any of its characters, and a jump after it still
+// counts; a jump's letters inside a name do not, after digits outside one they
+// do.
+TEST(FirstPassTest, NamesOfEveryLengthEndWhereTheyEnd) {
+  for (size_t n = 1; n <= 12; ++n) {
+    std::string name(n, 'Q');
+    std::string digits = std::string("123456789012").substr(0, n);
+    SCOPED_TRACE(name);
+    EXPECT_EQ((V{name + "9"}), Scan({name + "9=1"}).variables);
+    EXPECT_TRUE(Scan({"X=" + name + "+Y GOTO 5"}).referenced.Contains("5"));
+    EXPECT_TRUE(Scan({"X=Y+" + digits + "GOTO 5"}).referenced.Contains("5"));
+    EXPECT_TRUE(Scan({"X=Y+N" + digits + "GOTO 5"}).referenced.empty());
+    EXPECT_TRUE(Scan({"X=Y+" + name + "GOTO 5"}).referenced.empty());
+  }
+}
+
 using FirstPassRunTest = TempDirTest;
 
 TEST_F(FirstPassRunTest, HeaderListsWhatThePassFound) {
