@@ -100,7 +100,9 @@ class LineScan {
     statement_ = p_;
   }
 
-  void Scan() {
+  // Taken inline where the scan is made, so that its state stays in
+  // registers instead of in the object.
+  [[gnu::always_inline]] void Scan() {
     while (p_ != end_) {
       TokenClass token;
       if (count_ >= assignment_count_ && !in_dim_list_) {
