@@ -44,6 +44,13 @@ inline constexpr std::string_view kStopWords[] = {"GOTO", "GOSUB", "THEN", "ELSE
 inline constexpr std::array<uint8_t, 32> kStopWordLengths =
     detail::WordLengthsByLetter(kStopWords, [](std::string_view word) { return word; });
 
+/// The words that Take tells apart, by first letter as above; every other
+/// word it takes as a name.
+inline constexpr std::string_view kTakenWords[] = {"GOTO", "GOSUB", "THEN", "ELSE",
+                                                   "REM",  "DIM",   "FOR",  "LSET"};
+inline constexpr std::array<uint8_t, 32> kTakenWordLengths =
+    detail::WordLengthsByLetter(kTakenWords, [](std::string_view word) { return word; });
+
 /// The kind of reference that a GOTO, GOSUB, THEN or ELSE makes.
 ReferenceKind ReferenceKindOf(Keyword keyword) {
   switch (keyword) {
@@ -157,12 +164,15 @@ class LineScan {
     }
   }
 
-  /// ClassifyToken for the token at the front; the end-of-line marker ends
-  /// a word's run, with no test for the line's end.
+  /// ClassifyToken for the token at the front, but a word that Take takes as
+  /// a name is none; the end-of-line marker ends a word's run, with no test
+  /// for the line's end.
   TokenClass ClassifyFront() const {
     std::string_view text(p_, static_cast<size_t>(end_ - p_));
     if (!IsNameChar(*p_)) return ClassifyToken(text);
     auto size = static_cast<uint32_t>(RunEnd(p_ + 1, IsNameChar) - p_);
+    if (size >= 8 || ((kTakenWordLengths[static_cast<size_t>(*p_ & 0x1F)] >> size) & 1) == 0)
+      return {Keyword::kNone, size};
     return {WordKeyword(text, size), size};
   }
 

@@ -61,6 +61,10 @@ TEST(FirstPassTest, RecordsAssignedNames) {
       {"A \t= 1", {"\t"}, {}},
       {"GOTO 10 = 5", {"GOTO"}, {}},
       {"GOTO 10, 20 = 5", {","}, {}},
+      {"PRINT = 1", {"PRINT"}, {}},
+      {"TO = 1 : FNX = 2", {"TO", "FNX"}, {}},
+      {"for i = 1", {"i"}, {}},
+      {"FOR = 1", {}, {}},
       {"THEN 10 X$ = 5", {}, {}},
   };
   for (const Case& c : cases) {
