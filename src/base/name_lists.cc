@@ -70,7 +70,8 @@ bool SameText(std::string_view entry, std::string_view text) {
 
 }  // namespace
 
-NameList::Slot& NameList::FindSlot(std::string_view text) {
+// Inline: an assigned name is looked up at every assignment.
+inline NameList::Slot& NameList::FindSlot(std::string_view text) {
   uint64_t word = TextWord(text);
   uint64_t hash = HashWord(text.size(), word);
   size_t mask = slots_.size() - 1;
