@@ -59,18 +59,19 @@ uint64_t HashWord(size_t size, uint64_t word) {
   return hash ^ (hash >> 32);
 }
 
-/// Whether `entry` equals `text`, whose TextWord is `word`; texts compare
-/// exactly, a short one by its word.
-bool SameText(std::string_view entry, std::string_view text, uint64_t word) {
+/// Whether `entry`, whose hash is that of `text`, equals `text`. Every step
+/// of HashWord can be undone, so for texts of at most eight the hash stands
+/// for the size and the word together: with the same size, the same word.
+bool SameText(std::string_view entry, std::string_view text) {
   size_t n = text.size();
   if (entry.size() != n) return false;
-  if (n <= 8) return ShortWord(entry.data(), n) == word;
-  return std::memcmp(entry.data(), text.data(), n) == 0;
+  return n <= 8 || std::memcmp(entry.data(), text.data(), n) == 0;
 }
 
 }  // namespace
 
-NameList::Slot& NameList::FindSlot(std::string_view text) {
+// Inline: an assigned name is looked up at every assignment.
+inline NameList::Slot& NameList::FindSlot(std::string_view text) {
   uint64_t word = TextWord(text);
   uint64_t hash = HashWord(text.size(), word);
   size_t mask = slots_.size() - 1;
@@ -80,7 +81,7 @@ NameList::Slot& NameList::FindSlot(std::string_view text) {
       slot.hash = hash;
       return slot;
     }
-    if (slot.hash == hash && SameText(slot.newest->EntryText, text, word)) return slot;
+    if (slot.hash == hash && SameText(slot.newest->EntryText, text)) return slot;
   }
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 int64_t& Count(RunState& run) { return run.TokenCounts[static_cast<size_t>(run.ParenLevel)]; }
 
-/// The name before the "=": `front`, what WorkLine holds in front of it,
+/// The name before the "=": `front`, the statement's text in front of it,
 /// without the spaces at its end and up to the last space before them. Tabs
 /// stay.
 void RecordAssignedName(RunState& run, std::string_view front) {
@@ -43,6 +43,13 @@ inline constexpr std::string_view kStopWords[] = {"GOTO", "GOSUB", "THEN", "ELSE
 /// The lengths of the words SkipUnreadTokens stops before, by first letter.
 inline constexpr std::array<uint8_t, 32> kStopWordLengths =
     detail::WordLengthsByLetter(kStopWords, [](std::string_view word) { return word; });
+
+/// The words that Take tells apart, by first letter as above; every other
+/// word it takes as a name.
+inline constexpr std::string_view kTakenWords[] = {"GOTO", "GOSUB", "THEN", "ELSE",
+                                                   "REM",  "DIM",   "FOR",  "LSET"};
+inline constexpr std::array<uint8_t, 32> kTakenWordLengths =
+    detail::WordLengthsByLetter(kTakenWords, [](std::string_view word) { return word; });
 
 /// The kind of reference that a GOTO, GOSUB, THEN or ELSE makes.
 ReferenceKind ReferenceKindOf(Keyword keyword) {
@@ -80,128 +87,121 @@ uint8_t SkipClass(char c) { return kSkipClasses[static_cast<unsigned char>(c)]; 
 
 /// One line of the first pass. Its tokens are GOTO, GOSUB, THEN, ELSE, REM,
 /// "'", a string literal, "=", FOR, LSET, DIM and ":"; anything else is a
-/// name or a single character. Moved text goes to WorkLine only while
-/// something can still read it: the tokens of a statement before an
-/// assignment's "=", which records the assigned name, and a DIM list. The
-/// line's front, WorkLine's end and the statement's state stay in the
-/// scan while it runs, and go back to RunState when it ends. The line ends
-/// with the end-of-line marker that ReadSourceLine puts there.
+/// name or a single character. Only the text of a statement before an
+/// assignment's "=", which records the assigned name, and a DIM list are read
+/// again: that text stays where it stands in the line, from `statement_` on,
+/// behind what WorkLine holds; the digits of a line number are no part of it,
+/// so the text before them goes to WorkLine. The statement's state stays in
+/// the scan while it runs, and goes back to RunState when it ends. The line
+/// ends with the end-of-line marker that ReadSourceLine puts there.
 class LineScan {
  public:
   explicit LineScan(RunState& run)
       : run_(run),
         count_(Count(run)),
         assignment_count_(run.AssignmentCount),
-        in_dim_list_(run.InDimList),
-        keyword_start_(run.KeywordStart) {
+        in_dim_list_(run.InDimList) {
     std::string_view text = run.SourceLine.view();
     p_ = text.data();
     end_ = p_ + text.size();
-    // Each character is moved at most once, so the line's size is room for
-    // all of them.
-    TextBuffer& work = run.WorkLine;
-    work.reserve(work.size() + text.size() + kWholeCopy);
-    work_ = work.data();
-    put_ = work_ + work.size();
+    statement_ = p_;
   }
 
-  static constexpr size_t kWholeCopy = 16;
-
-  void Scan() {
+  // Taken inline where the scan is made, so that its state stays in
+  // registers instead of in the object.
+  [[gnu::always_inline]] void Scan() {
     while (p_ != end_) {
-      size_t before = WorkSize();
       TokenClass token;
       if (count_ >= assignment_count_ && !in_dim_list_) {
         // It stops at a token, with no blanks to move in front of it.
         token = SkipUnreadTokens();
         if (p_ == end_) break;
       } else {
-        MoveRun(IsBlankChar);
-        if (p_ == end_) {
-          keyword_start_ = WorkSize();
-          break;
-        }
+        p_ = RunEnd(p_, IsBlankChar);
+        if (p_ == end_) break;
         token = ClassifyFront();
       }
-      keyword_start_ = WorkSize();
-      Take(token, before);
+      Take(token);
     }
     run_.SourceLine.clear();
     if (in_dim_list_) EndDimList();
     Count(run_) = count_;
     run_.AssignmentCount = assignment_count_;
     run_.InDimList = in_dim_list_;
-    run_.KeywordStart = keyword_start_;
-    run_.WorkLine.set_size(WorkSize());
   }
 
  private:
-  size_t WorkSize() const { return static_cast<size_t>(put_ - work_); }
-  std::string_view Work() const { return std::string_view(work_, WorkSize()); }
+  /// Whether the text moved now is read again.
+  bool Reading() const { return in_dim_list_ || count_ < assignment_count_; }
+
+  /// The statement's text that is read again, up to `end`.
+  std::string_view ReadText(const char* end) {
+    auto size = static_cast<size_t>(end - statement_);
+    TextBuffer& held = run_.WorkLine;
+    if (held.empty()) return std::string_view(statement_, size);
+    held.append(statement_, size);
+    statement_ = end;
+    return held.view();
+  }
+
+  /// Starts the text that is read again at the front.
+  void StartText() {
+    run_.WorkLine.clear();
+    statement_ = p_;
+  }
 
   /// The end of the run from `from` on of characters that satisfy `is`,
   /// which the end-of-line marker does not: the run stops on the marker at
   /// the latest, with no test for the line's end.
   template <typename Predicate>
   static const char* RunEnd(const char* from, Predicate is) {
-    while (is(*from)) ++from;
-    return from;
+    // Four characters a round: most runs are names, a few characters long.
+    for (;; from += 4) {
+      if (!is(from[0])) return from;
+      if (!is(from[1])) return from + 1;
+      if (!is(from[2])) return from + 2;
+      if (!is(from[3])) return from + 3;
+    }
   }
 
-  /// ClassifyToken for the token at the front; the end-of-line marker ends
-  /// a word's run, with no test for the line's end.
+  /// ClassifyToken for the token at the front, but a word that Take takes as
+  /// a name is none; the end-of-line marker ends a word's run, with no test
+  /// for the line's end.
   TokenClass ClassifyFront() const {
     std::string_view text(p_, static_cast<size_t>(end_ - p_));
     if (!IsNameChar(*p_)) return ClassifyToken(text);
     auto size = static_cast<uint32_t>(RunEnd(p_ + 1, IsNameChar) - p_);
+    if (size >= 8 || ((kTakenWordLengths[static_cast<size_t>(*p_ & 0x1F)] >> size) & 1) == 0)
+      return {Keyword::kNone, size};
     return {WordKeyword(text, size), size};
-  }
-
-  /// Moves the characters up to `to`; the end-of-line marker, the last
-  /// character, vanishes when it is moved. Only a DIM list and the tokens
-  /// before an assignment's "=" are read again, so only they are copied.
-  void MoveTo(const char* to) {
-    if (in_dim_list_ || count_ < assignment_count_) {
-      size_t n = static_cast<size_t>(to - p_);
-      // The room reserved lets a short move copy sixteen characters whole.
-      if (n <= kWholeCopy && end_ - p_ >= static_cast<ptrdiff_t>(kWholeCopy))
-        std::memcpy(put_, p_, kWholeCopy);
-      else
-        CopyText(put_, p_, n);
-      put_ += n;
-      if (to == end_ && put_[-1] == '\r') --put_;
-    }
-    p_ = to;
-  }
-  void Move(size_t n) { MoveTo(p_ + n); }
-  template <typename Predicate>
-  void MoveRun(Predicate is) {
-    const char* to = RunEnd(p_, is);
-    if (to != p_) MoveTo(to);
   }
 
   /// The number or the list of numbers after a GOTO, GOSUB, THEN or ELSE:
   /// `kind` tells which.
   void CollectLineNumbers(ReferenceKind kind) {
     do {
-      MoveRun([](char c) { return c == ' ' || c == ','; });
+      p_ = RunEnd(p_, [](char c) { return c == ' ' || c == ','; });
       const char* digits = p_;
       p_ = RunEnd(p_, IsDigit);
       std::string_view number(digits, static_cast<size_t>(p_ - digits));
+      if (Reading() && !number.empty()) {
+        // The digits are not moved: the text before them is kept apart.
+        run_.WorkLine.append(statement_, static_cast<size_t>(digits - statement_));
+        statement_ = p_;
+      }
       AddLineNumber(run_, number, run_.ReferencedLines);
       if (run_.Options.ListLabels && !number.empty()) RecordLabelReference(run_, kind, number);
-      MoveRun([](char c) { return c == ' '; });
+      p_ = RunEnd(p_, [](char c) { return c == ' '; });
     } while (p_ != end_ && *p_ == ',');
   }
 
   void SkipStringLiterals() {
     while (p_ != end_ && *p_ == '"') {
-      Move(1);
+      ++p_;
       // The marker belongs to a literal left open.
       const void* quote = std::memchr(p_, '"', static_cast<size_t>(end_ - p_));
-      const char* close = quote != nullptr ? static_cast<const char*>(quote) : end_;
-      if (close != p_) MoveTo(close);
-      if (p_ != end_) Move(1);
+      p_ = quote != nullptr ? static_cast<const char*>(quote) : end_;
+      if (p_ != end_) ++p_;
     }
   }
 
@@ -213,7 +213,7 @@ class LineScan {
   TokenClass SkipUnreadTokens() {
     const char* p = p_;
     for (;;) {
-      while (SkipClass(*p) == kSkipOther) ++p;
+      p = RunEnd(p, [](char c) { return SkipClass(c) == kSkipOther; });
       char c = *p;
       switch (SkipClass(c)) {
         case kSkipMarker:
@@ -257,31 +257,32 @@ class LineScan {
   /// Moves a keyword of `size` characters that the classifier found, and the
   /// spaces and tabs after it; counts one token.
   void TakeKeyword(size_t size) {
-    keyword_start_ = WorkSize();
-    Move(size);
-    MoveRun(IsSpaceOrTab);
+    p_ = RunEnd(p_ + size, IsSpaceOrTab);
     ++count_;
   }
 
-  /// Ends a DIM list and records `list`, its text in WorkLine.
+  /// Ends a DIM list and records `list`.
   void EndDimList(std::string_view list) {
-    run_.WorkLine.set_size(WorkSize());
     RecordDimList(run_, list);
     in_dim_list_ = false;
   }
-  void EndDimList() { EndDimList(Work()); }
+  /// The same at the line's end, where the end-of-line marker is no part of
+  /// the list.
+  void EndDimList() {
+    const char* end = end_;
+    if (end != statement_ && end[-1] == '\r') --end;
+    EndDimList(ReadText(end));
+  }
 
-  /// Takes the token that `token` classifies at the front; `before` is
-  /// where WorkLine ended before the blanks in front of it.
-  void Take(TokenClass token, size_t before) {
+  /// Takes the token that `token` classifies at the front.
+  void Take(TokenClass token) {
+    const char* keyword = p_;
     switch (token.keyword) {
       case Keyword::kGoto:
       case Keyword::kGosub:
       case Keyword::kThen:
       case Keyword::kElse: {
         TakeKeyword(token.size);
-        // The first test of the order is the one that moved the blanks.
-        if (token.keyword == Keyword::kGoto) keyword_start_ = before;
         // THEN and ELSE lead to a line only when a number follows them.
         bool jump = token.keyword == Keyword::kGoto || token.keyword == Keyword::kGosub;
         if (jump || (p_ != end_ && IsDigit(*p_)))
@@ -291,6 +292,8 @@ class LineScan {
       case Keyword::kRem:
       case Keyword::kApostrophe:
         TakeKeyword(token.size);
+        // A DIM list ends with the comment's keyword and the blanks after it.
+        if (in_dim_list_) EndDimList(ReadText(p_));
         p_ = end_;
         return;
       case Keyword::kQuote:
@@ -298,10 +301,7 @@ class LineScan {
         return;
       case Keyword::kEquals:
         TakeKeyword(token.size);
-        if (count_ == assignment_count_) {
-          run_.WorkLine.set_size(WorkSize());
-          RecordAssignedName(run_, std::string_view(work_, keyword_start_));
-        }
+        if (count_ == assignment_count_) RecordAssignedName(run_, ReadText(keyword));
         return;
       case Keyword::kFor:
       case Keyword::kLset:
@@ -311,12 +311,12 @@ class LineScan {
       case Keyword::kDim:
         TakeKeyword(token.size);
         in_dim_list_ = true;
-        put_ = work_;
+        StartText();
         return;
       case Keyword::kColon:
         TakeKeyword(token.size);
-        if (in_dim_list_) EndDimList(Work().substr(0, keyword_start_));
-        put_ = work_;
+        if (in_dim_list_) EndDimList(ReadText(keyword));
+        StartText();
         // A new statement, as StartStatement begins one, on the scan's copies.
         count_ = 0;
         assignment_count_ = 2;
@@ -327,21 +327,16 @@ class LineScan {
     // A name, whose run of name characters is token.size long, or a single
     // character.
     ++count_;
-    if (token.size > 0)
-      MoveTo(RunEnd(p_ + token.size, IsNameTailChar));
-    else
-      Move(1);
+    p_ = token.size > 0 ? RunEnd(p_ + token.size, IsNameTailChar) : p_ + 1;
   }
 
   RunState& run_;
   int64_t count_;
   int64_t assignment_count_;
   bool in_dim_list_;
-  size_t keyword_start_;
   const char* p_;
   const char* end_;
-  char* work_;
-  char* put_;
+  const char* statement_;
 };
 
 }  // namespace

@@ -60,6 +60,12 @@ TEST(FirstPassTest, RecordsAssignedNames) {
       {"X=1:X=2:x=3", {"X", "x"}, {}},
       {"A \t= 1", {"\t"}, {}},
       {"GOTO 10 = 5", {"GOTO"}, {}},
+      {"GOTO 10, 20 = 5", {","}, {}},
+      {"PRINT = 1", {"PRINT"}, {}},
+      {"TO = 1 : FNX = 2", {"TO", "FNX"}, {}},
+      {"for i = 1", {"i"}, {}},
+      {"FOR = 1", {}, {}},
+      {"THEN 10 X$ = 5", {}, {}},
   };
   for (const Case& c : cases) {
     Found found = Scan({c.line});
@@ -74,6 +80,10 @@ TEST(FirstPassTest, RecordsDimListsAsWritten) {
   EXPECT_EQ((V{"A(5)", "A(5)"}), Scan({"DIM A(5)", "DIM A(5)"}).arrays);
   EXPECT_EQ((V{"A(5) '"}), Scan({"DIM A(5) ' the table"}).arrays);
   EXPECT_EQ((V{}), Scan({"DIM"}).arrays);
+  // The digits after a jump are no part of the list.
+  EXPECT_EQ((V{"A(5) GOTO ,"}), Scan({"DIM A(5) GOTO 10, 20"}).arrays);
+  EXPECT_EQ((V{"A GOSUB X", "B"}), Scan({"DIM A GOSUB 10X:DIM B"}).arrays);
+  EXPECT_EQ((V{"A \"B"}), Scan({"DIM A \"B"}).arrays);
 }
 
 TEST(FirstPassTest, RecordsReferencedLineNumbers) {
@@ -104,6 +114,22 @@ TEST(FirstPassTest, RecordsReferencedLineNumbers) {
         << c.line;
     for (const std::string& number : c.referenced)
       EXPECT_TRUE(found.referenced.Contains(number)) << c.line << ": " << number;
+  }
+}
+
+// A name's run ends at any of its characters, and a jump after it still
+// counts; a jump's letters inside a name do not, after digits outside one they
+// do.
+TEST(FirstPassTest, NamesOfEveryLengthEndWhereTheyEnd) {
+  for (size_t n = 1; n <= 12; ++n) {
+    std::string name(n, 'Q');
+    std::string digits = std::string("123456789012").substr(0, n);
+    SCOPED_TRACE(name);
+    EXPECT_EQ((V{name + "9"}), Scan({name + "9=1"}).variables);
+    EXPECT_TRUE(Scan({"X=" + name + "+Y GOTO 5"}).referenced.Contains("5"));
+    EXPECT_TRUE(Scan({"X=Y+" + digits + "GOTO 5"}).referenced.Contains("5"));
+    EXPECT_TRUE(Scan({"X=Y+N" + digits + "GOTO 5"}).referenced.empty());
+    EXPECT_TRUE(Scan({"X=Y+" + name + "GOTO 5"}).referenced.empty());
   }
 }
 
