@@ -244,7 +244,7 @@ void ConvertDefault(RunState& run, LineCursor& cursor, size_t name_size, bool st
         }
       }
     } else {
-      cursor.MoveChars(n);
+      cursor.MoveToken(n);
     }
   } else if (IsNumberChar(c)) {
     std::string_view rest = cursor.SourceView();
@@ -252,7 +252,7 @@ void ConvertDefault(RunState& run, LineCursor& cursor, size_t name_size, bool st
     if (n < rest.size() && UpperChar(rest[n]) == 'E') ++n;
     if (n < rest.size() && (rest[n] == '+' || rest[n] == '-')) ++n;
     n += RunLength(rest, n, IsDigit);
-    cursor.MoveChars(n);
+    cursor.MoveToken(n);
   } else {
     cursor.MoveChars(1);
     size_t spaces = cursor.Run([](char d) { return d == ' '; });

@@ -204,14 +204,9 @@ inline uint32_t NameRunLength(std::string_view text) {
   return static_cast<uint32_t>(1 + RunLength(text, 1, IsNameChar));
 }
 
-/// The class of the token at the front of `text`, which is not empty and does
-/// not begin with a blank.
-inline TokenClass ClassifyToken(std::string_view text) {
+/// ClassifyToken for a token that does not begin with a name character.
+inline TokenClass ClassifySymbol(std::string_view text) {
   char c = text[0];
-  if (IsNameChar(c)) {
-    uint32_t size = NameRunLength(text);
-    return {WordKeyword(text, size), size};
-  }
   char next = text.size() > 1 ? text[1] : '\0';
   switch (c) {
     case '<':
@@ -248,6 +243,16 @@ inline TokenClass ClassifyToken(std::string_view text) {
       break;
   }
   return {};
+}
+
+/// The class of the token at the front of `text`, which is not empty and does
+/// not begin with a blank.
+inline TokenClass ClassifyToken(std::string_view text) {
+  if (IsNameChar(text[0])) {
+    uint32_t size = NameRunLength(text);
+    return {WordKeyword(text, size), size};
+  }
+  return ClassifySymbol(text);
 }
 
 /// Tests whether the keyword `keyword` (its text, in upper case) stands at the

@@ -21,6 +21,7 @@ enum : uint8_t {
   kNameTail = 8,
   kDigit = 16,
   kNumber = 32,
+  kDollar = 64,
 };
 
 constexpr std::array<uint8_t, 256> MakeCharClasses() {
@@ -35,6 +36,7 @@ constexpr std::array<uint8_t, 256> MakeCharClasses() {
   for (int c = 'a'; c <= 'z'; ++c) classes[c] |= kName | kNameTail;
   for (int c = '0'; c <= '9'; ++c) classes[c] |= kNameTail | kDigit | kNumber;
   classes['.'] |= kNumber;
+  classes['$'] |= kDollar;
   return classes;
 }
 
@@ -106,8 +108,10 @@ struct LineCursor {
     CopyText(put, text.data(), text.size());
     put += text.size();
   }
-  /// MoveChars for `count` characters, which SourceLine holds.
-  void MoveChars(size_t count) {
+  /// MoveChars for `count` characters, which SourceLine holds, that do not
+  /// end in the end-of-line marker (a name, a number, a keyword and its
+  /// spaces), so that nothing needs to vanish.
+  void MoveToken(size_t count) {
     // The room reserved lets a short move copy eight characters whole.
     if (count <= 8 && SourceSize() >= 8)
       std::memcpy(put, source, 8);
@@ -115,6 +119,10 @@ struct LineCursor {
       CopyText(put, source, count);
     put += count;
     source += count;
+  }
+  /// MoveChars for `count` characters, which SourceLine holds.
+  void MoveChars(size_t count) {
+    MoveToken(count);
     if (put[-1] == '\r') --put;
   }
   /// How many characters from the front satisfy `is`.
@@ -132,7 +140,7 @@ struct LineCursor {
   void MoveKeyword(size_t size) {
     const char* end = source + size;
     while (end != source_end && IsSpaceOrTab(*end)) ++end;
-    MoveChars(static_cast<size_t>(end - source));
+    MoveToken(static_cast<size_t>(end - source));
   }
   /// The same for a keyword that is replaced at once, which would be cut
   /// back out of WorkLine anyway: it is dropped from SourceLine instead.
