@@ -231,8 +231,8 @@ bool HasDollar(const LineCursor& cursor, size_t n) {
     // The lowest byte that is "$" sets its top bit here; a byte above it may
     // be set wrongly, but then the true one lies within the first `n` too.
     uint64_t dollars = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-    uint64_t first_n = ~uint64_t{0} >> (64 - 8 * n);  // n is 1 to 8
-    return (dollars & first_n) != 0;
+    // No "$" at all gives 64, past the first `n`.
+    return static_cast<size_t>(std::countr_zero(dollars)) < 8 * n;
   }
   // Near the end of the line: a short name, looked at a character at a time.
   for (size_t i = 0; i < n; ++i) {
