@@ -143,7 +143,7 @@ void ConvertOperator(RunState& run, LineCursor& cursor, TokenCount count, const 
     default:
       break;
   }
-  cursor.ReplaceKeyword(keyword_start, text);
+  cursor.ReplaceTakenKeyword(keyword_start, text);
 }
 
 void ConvertOpenParen(RunState& run, LineCursor& cursor, TokenCount& count, char* keyword_start) {
@@ -156,7 +156,7 @@ void ConvertOpenParen(RunState& run, LineCursor& cursor, TokenCount& count, char
   }
   size_t size = cursor.WorkSize();
   char before = size >= 2 ? cursor.work[size - 2] : '\0';
-  if (size < 2 || (before != ' ' && before != '(')) cursor.ReplaceKeyword(keyword_start, " (");
+  if (size < 2 || (before != ' ' && before != '(')) cursor.ReplaceTakenKeyword(keyword_start, " (");
 }
 
 void ConvertComment(RunState& run) {

@@ -148,11 +148,16 @@ struct LineCursor {
     source += size;
     source += Run(IsSpaceOrTab);
   }
-  /// ReplaceKeyword with the keyword starting at `keyword_start`.
-  void ReplaceKeyword(char* keyword_start, std::string_view text) {
+  /// ReplaceKeyword for a keyword that MoveKeyword or SkipKeyword took, with
+  /// every space after it: only the spaces before it are left to drop.
+  void ReplaceTakenKeyword(char* keyword_start, std::string_view text) {
     put = keyword_start;
     while (put != work && put[-1] == ' ') --put;
     Append(text);
+  }
+  /// ReplaceKeyword with the keyword starting at `keyword_start`.
+  void ReplaceKeyword(char* keyword_start, std::string_view text) {
+    ReplaceTakenKeyword(keyword_start, text);
     while (source != source_end && *source == ' ') ++source;
   }
 };
