@@ -241,13 +241,23 @@ bool HasDollar(const LineCursor& cursor, size_t n) {
   return false;
 }
 
+/// A number (its digits, point and exponent), taken over as it stands.
+void ConvertNumber(LineCursor& cursor, TokenCount& count) {
+  ++count.value;
+  std::string_view rest = cursor.SourceView();
+  size_t n = RunLength(rest, 0, IsNumberChar);
+  if (n < rest.size() && UpperChar(rest[n]) == 'E') ++n;
+  if (n < rest.size() && (rest[n] == '+' || rest[n] == '-')) ++n;
+  n += RunLength(rest, n, IsDigit);
+  cursor.MoveToken(n);
+}
+
 /// A name (whose run of name characters, where its digits begin, is
-/// `name_size` long), a number or another character at the front of the
-/// source, which is not empty, taken over as it stands but for the "$" of
-/// names when `str_names` (the C and Pascal forms).
+/// `name_size` long) or another character that no keyword begins with at
+/// the front of the source, which is not empty, taken over as it stands but
+/// for the "$" of names when `str_names` (the C and Pascal forms).
 void ConvertDefault(LineCursor& cursor, TokenCount& count, size_t name_size, bool str_names) {
   ++count.value;
-  char c = *cursor.source;
   if (name_size > 0) {
     size_t n = name_size;
     while (n < cursor.SourceSize() && IsNameTailChar(cursor.source[n])) ++n;
@@ -264,13 +274,6 @@ void ConvertDefault(LineCursor& cursor, TokenCount& count, size_t name_size, boo
     } else {
       cursor.MoveToken(n);
     }
-  } else if (IsNumberChar(c)) {
-    std::string_view rest = cursor.SourceView();
-    size_t n = RunLength(rest, 0, IsNumberChar);
-    if (n < rest.size() && UpperChar(rest[n]) == 'E') ++n;
-    if (n < rest.size() && (rest[n] == '+' || rest[n] == '-')) ++n;
-    n += RunLength(rest, n, IsDigit);
-    cursor.MoveToken(n);
   } else {
     cursor.MoveChars(1);
     size_t spaces = cursor.Run([](char d) { return d == ' '; });
@@ -415,6 +418,11 @@ void ConvertStep(RunState& run, LineCursor& cursor, TokenCount& count, bool str_
       ++count.value;
       return;
     }
+  }
+  // No keyword begins with a digit or a point: a number needs no keyword test.
+  if (IsNumberChar(*cursor.source)) {
+    ConvertNumber(cursor, count);
+    return;
   }
   char* keyword_start = cursor.put;
   TokenClass token = ClassifyToken(cursor.SourceView());
