@@ -260,7 +260,13 @@ void ConvertDefault(LineCursor& cursor, TokenCount& count, size_t name_size, boo
   ++count.value;
   if (name_size > 0) {
     size_t n = name_size;
-    while (n < cursor.SourceSize() && IsNameTailChar(cursor.source[n])) ++n;
+    // A line that ends in a character that no name holds (its end-of-line
+    // marker, most often) ends the name with no test for the end.
+    if (IsNameTailChar(cursor.source_end[-1])) {
+      while (n < cursor.SourceSize() && IsNameTailChar(cursor.source[n])) ++n;
+    } else {
+      while (IsNameTailChar(cursor.source[n])) ++n;
+    }
     if (str_names && HasDollar(cursor, n)) {
       // Every "$" of the name becomes "_Str".
       for (; n > 0; --n) {
