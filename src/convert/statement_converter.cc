@@ -245,7 +245,8 @@ bool HasDollar(const LineCursor& cursor, size_t n) {
 void ConvertNumber(LineCursor& cursor, TokenCount& count) {
   ++count.value;
   std::string_view rest = cursor.SourceView();
-  size_t n = RunLength(rest, 0, IsNumberChar);
+  // The first character is a digit or a point.
+  size_t n = LineRunEnd(rest, 1, IsNumberChar);
   if (n < rest.size() && UpperChar(rest[n]) == 'E') ++n;
   if (n < rest.size() && (rest[n] == '+' || rest[n] == '-')) ++n;
   n += RunLength(rest, n, IsDigit);
@@ -259,14 +260,7 @@ void ConvertNumber(LineCursor& cursor, TokenCount& count) {
 void ConvertDefault(LineCursor& cursor, TokenCount& count, size_t name_size, bool str_names) {
   ++count.value;
   if (name_size > 0) {
-    size_t n = name_size;
-    // A line that ends in a character that no name holds (its end-of-line
-    // marker, most often) ends the name with no test for the end.
-    if (IsNameTailChar(cursor.source_end[-1])) {
-      while (n < cursor.SourceSize() && IsNameTailChar(cursor.source[n])) ++n;
-    } else {
-      while (IsNameTailChar(cursor.source[n])) ++n;
-    }
+    size_t n = LineRunEnd(cursor.SourceView(), name_size, IsNameTailChar);
     if (str_names && HasDollar(cursor, n)) {
       // Every "$" of the name becomes "_Str".
       for (; n > 0; --n) {

@@ -66,6 +66,21 @@ size_t RunLength(std::string_view source, size_t from, Predicate is) {
   return n - from;
 }
 
+/// Where the run of characters that satisfy `is` from `from` on ends in
+/// `source`, whose characters before `from` satisfy `is` too. A line whose
+/// last character does not (its end-of-line marker, most often) ends every
+/// such run before its end: then the end needs no test.
+template <typename Predicate>
+size_t LineRunEnd(std::string_view source, size_t from, Predicate is) {
+  size_t n = from;
+  if (is(source.back())) {
+    while (n < source.size() && is(source[n])) ++n;
+  } else {
+    while (is(source[n])) ++n;
+  }
+  return n;
+}
+
 /// Appends `text` to WorkLine.
 inline void AppendText(RunState& run, std::string_view text) { run.WorkLine.append(text); }
 
