@@ -206,15 +206,15 @@ inline uint32_t NameRunLength(std::string_view text) {
 
 /// ClassifyToken for a token that does not begin with a name character.
 inline TokenClass ClassifySymbol(std::string_view text) {
-  char c = text[0];
-  char next = text.size() > 1 ? text[1] : '\0';
-  switch (c) {
+  // Only three symbols look at the character after them.
+  auto next = [text] { return text.size() > 1 ? text[1] : '\0'; };
+  switch (text[0]) {
     case '<':
-      if (next == '>') return {Keyword::kNotEqual, 2};
-      if (next == '=') return {Keyword::kLessEqual, 2};
+      if (next() == '>') return {Keyword::kNotEqual, 2};
+      if (next() == '=') return {Keyword::kLessEqual, 2};
       return {Keyword::kLess, 1};
     case '>':
-      if (next == '=') return {Keyword::kGreaterEqual, 2};
+      if (next() == '=') return {Keyword::kGreaterEqual, 2};
       return {Keyword::kGreater, 1};
     case '=':
       return {Keyword::kEquals, 1};
@@ -239,7 +239,7 @@ inline TokenClass ClassifySymbol(std::string_view text) {
     case '"':
       return {Keyword::kQuote, 1};
     case '&':
-      if (UpperChar(next) == 'H') return {Keyword::kHex, 2};
+      if (UpperChar(next()) == 'H') return {Keyword::kHex, 2};
       break;
   }
   return {};
