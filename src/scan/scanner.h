@@ -21,7 +21,6 @@ enum : uint8_t {
   kNameTail = 8,
   kDigit = 16,
   kNumber = 32,
-  kDollar = 64,
 };
 
 constexpr std::array<uint8_t, 256> MakeCharClasses() {
@@ -36,7 +35,6 @@ constexpr std::array<uint8_t, 256> MakeCharClasses() {
   for (int c = 'a'; c <= 'z'; ++c) classes[c] |= kName | kNameTail;
   for (int c = '0'; c <= '9'; ++c) classes[c] |= kNameTail | kDigit | kNumber;
   classes['.'] |= kNumber;
-  classes['$'] |= kDollar;
   return classes;
 }
 
