@@ -419,8 +419,10 @@ void ConvertStep(RunState& run, LineCursor& cursor, TokenCount& count, bool str_
       return;
     }
   }
-  // No keyword begins with a digit or a point: a number needs no keyword test.
-  if (IsNumberChar(*cursor.source)) {
+  // No keyword begins with a digit or a point: a number needs no keyword
+  // test. The test for a name, the commonest token, comes first all the same
+  // (ClassifyToken makes it again at no cost).
+  if (!IsNameChar(*cursor.source) && IsNumberChar(*cursor.source)) {
     ConvertNumber(cursor, count);
     return;
   }
