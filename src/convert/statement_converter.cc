@@ -106,39 +106,57 @@ constexpr auto kTests = MakeTests();
 
 int64_t& Count(RunState& run) { return run.TokenCounts[static_cast<size_t>(run.ParenLevel)]; }
 
+/// The token count at the parenthesis level, which nearly every token
+/// changes: held in a local while a line is taken apart, like the cursor, so
+/// that a character stored into WorkLine cannot make the compiler reload it.
+/// Stored back before anything that reads it from RunState.
+struct TokenCount {
+  int64_t value;
+
+  static TokenCount Load(RunState& run) { return {Count(run)}; }
+  void Store(RunState& run) const { Count(run) = value; }
+};
+
+/// CountKeyword on the count held in a local.
+void CountKeyword(RunState& run, TokenCount& count, bool comment) {
+  if (run.CommentRun != 0 && !comment) run.CodeAfterComment = true;
+  ++count.value;
+}
+
 /// The operators: each replaced by its form in the selected dialect. The
 /// relational operators and "=" mark where a sign may follow.
-void ConvertOperator(RunState& run, LineCursor& cursor, const Test& test, char* keyword_start) {
+void ConvertOperator(RunState& run, LineCursor& cursor, TokenCount count, const Test& test,
+                     char* keyword_start) {
   std::string_view text = test.text;
   switch (test.action) {
     case Action::kRelational:
-      run.OperatorMark = Count(run);
+      run.OperatorMark = count.value;
       if (!HasForm(text)) text = Forms(run).not_equal;
       break;
     case Action::kEquals:
-      run.OperatorMark = Count(run);
-      text = Count(run) == run.AssignmentCount ? Forms(run).assignment : Forms(run).comparison;
+      run.OperatorMark = count.value;
+      text = count.value == run.AssignmentCount ? Forms(run).assignment : Forms(run).comparison;
       break;
     case Action::kMinus:
-      text = Count(run) - 1 == run.OperatorMark ? " -" : " - ";
+      text = count.value - 1 == run.OperatorMark ? " -" : " - ";
       break;
     default:
       break;
   }
-  cursor.ReplaceKeyword(keyword_start, text);
+  cursor.ReplaceTakenKeyword(keyword_start, text);
 }
 
-void ConvertOpenParen(RunState& run, LineCursor& cursor, char* keyword_start) {
-  --Count(run);
+void ConvertOpenParen(RunState& run, LineCursor& cursor, TokenCount& count, char* keyword_start) {
+  --count.value;
   // Past the deepest level a parenthesis opens none; its own count is taken back.
   if (run.ParenLevel < kParenLevels - 1) {
+    count.Store(run);
     ++run.ParenLevel;
-    run.TokenCounts[static_cast<size_t>(run.ParenLevel)] =
-        run.TokenCounts[static_cast<size_t>(run.ParenLevel - 1)] + 1;
+    ++count.value;
   }
   size_t size = cursor.WorkSize();
   char before = size >= 2 ? cursor.work[size - 2] : '\0';
-  if (size < 2 || (before != ' ' && before != '(')) cursor.ReplaceKeyword(keyword_start, " (");
+  if (size < 2 || (before != ' ' && before != '(')) cursor.ReplaceTakenKeyword(keyword_start, " (");
 }
 
 void ConvertComment(RunState& run) {
@@ -213,8 +231,8 @@ bool HasDollar(const LineCursor& cursor, size_t n) {
     // The lowest byte that is "$" sets its top bit here; a byte above it may
     // be set wrongly, but then the true one lies within the first `n` too.
     uint64_t dollars = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-    uint64_t first_n = ~uint64_t{0} >> (64 - 8 * n);  // n is 1 to 8
-    return (dollars & first_n) != 0;
+    // No "$" at all gives 64, past the first `n`.
+    return static_cast<size_t>(std::countr_zero(dollars)) < 8 * n;
   }
   // Near the end of the line: a short name, looked at a character at a time.
   for (size_t i = 0; i < n; ++i) {
@@ -223,16 +241,26 @@ bool HasDollar(const LineCursor& cursor, size_t n) {
   return false;
 }
 
+/// A number (its digits, point and exponent), taken over as it stands.
+void ConvertNumber(LineCursor& cursor, TokenCount& count) {
+  ++count.value;
+  std::string_view rest = cursor.SourceView();
+  // The first character is a digit or a point.
+  size_t n = LineRunEnd(rest, 1, IsNumberChar);
+  if (n < rest.size() && UpperChar(rest[n]) == 'E') ++n;
+  if (n < rest.size() && (rest[n] == '+' || rest[n] == '-')) ++n;
+  n += RunLength(rest, n, IsDigit);
+  cursor.MoveToken(n);
+}
+
 /// A name (whose run of name characters, where its digits begin, is
-/// `name_size` long), a number or another character at the front of the
-/// source, which is not empty, taken over as it stands but for the "$" of
-/// names when `str_names` (the C and Pascal forms).
-void ConvertDefault(RunState& run, LineCursor& cursor, size_t name_size, bool str_names) {
-  ++Count(run);
-  char c = *cursor.source;
+/// `name_size` long) or another character that no keyword begins with at
+/// the front of the source, which is not empty, taken over as it stands but
+/// for the "$" of names when `str_names` (the C and Pascal forms).
+void ConvertDefault(LineCursor& cursor, TokenCount& count, size_t name_size, bool str_names) {
+  ++count.value;
   if (name_size > 0) {
-    size_t n = name_size;
-    while (n < cursor.SourceSize() && IsNameTailChar(cursor.source[n])) ++n;
+    size_t n = LineRunEnd(cursor.SourceView(), name_size, IsNameTailChar);
     if (str_names && HasDollar(cursor, n)) {
       // Every "$" of the name becomes "_Str".
       for (; n > 0; --n) {
@@ -244,15 +272,8 @@ void ConvertDefault(RunState& run, LineCursor& cursor, size_t name_size, bool st
         }
       }
     } else {
-      cursor.MoveChars(n);
+      cursor.MoveToken(n);
     }
-  } else if (IsNumberChar(c)) {
-    std::string_view rest = cursor.SourceView();
-    size_t n = RunLength(rest, 0, IsNumberChar);
-    if (n < rest.size() && UpperChar(rest[n]) == 'E') ++n;
-    if (n < rest.size() && (rest[n] == '+' || rest[n] == '-')) ++n;
-    n += RunLength(rest, n, IsDigit);
-    cursor.MoveChars(n);
   } else {
     cursor.MoveChars(1);
     size_t spaces = cursor.Run([](char d) { return d == ' '; });
@@ -334,8 +355,8 @@ void Act(RunState& run, const Test& test) {
 /// the default rule takes the token. The tokens of expressions are converted
 /// on the cursor alone; the other keywords store it, act on RunState and load
 /// it again.
-bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenClass token, char* before,
-                    char* keyword_start) {
+bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenCount& count, TokenClass token,
+                    char* before, char* keyword_start) {
   const Test& test = kTests[static_cast<size_t>(token.keyword)];
   // The blanks are moved already: the keyword test proper is all that is left.
   switch (test.action) {
@@ -346,9 +367,9 @@ bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenClass token, char* b
     case Action::kEquals:
     case Action::kMinus:
       cursor.SkipKeyword(token.size);
-      CountKeyword(run, false);
+      CountKeyword(run, count, false);
       // The first test of the order is the one that moved the blanks.
-      ConvertOperator(run, cursor, test,
+      ConvertOperator(run, cursor, count, test,
                       token.keyword == Keyword::kNotEqual ? before : keyword_start);
       return true;
     case Action::kStringLiteral:
@@ -356,13 +377,17 @@ bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenClass token, char* b
       return true;
     case Action::kOpenParen:
       cursor.MoveKeyword(token.size);
-      CountKeyword(run, false);
-      ConvertOpenParen(run, cursor, keyword_start);
+      CountKeyword(run, count, false);
+      ConvertOpenParen(run, cursor, count, keyword_start);
       return true;
     case Action::kCloseParen:
       cursor.MoveKeyword(token.size);
-      CountKeyword(run, false);
-      if (run.ParenLevel > 0) --run.ParenLevel;
+      CountKeyword(run, count, false);
+      if (run.ParenLevel > 0) {
+        count.Store(run);
+        --run.ParenLevel;
+        count = TokenCount::Load(run);
+      }
       return true;
     case Action::kEnd:
       // SYSTEM and END inside a block are names.
@@ -372,30 +397,39 @@ bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenClass token, char* b
       break;
   }
   cursor.MoveKeyword(token.size);
-  CountKeyword(run, test.action == Action::kComment);
+  CountKeyword(run, count, test.action == Action::kComment);
   run.KeywordStart = static_cast<size_t>(keyword_start - cursor.work);
   cursor.Store(run);
+  count.Store(run);
   Act(run, test);
   cursor = LineCursor::Load(run);
+  count = TokenCount::Load(run);
   return true;
 }
 
 /// One token, on a line that is not done.
-void ConvertStep(RunState& run, LineCursor& cursor, bool str_names) {
+void ConvertStep(RunState& run, LineCursor& cursor, TokenCount& count, bool str_names) {
   char* before = cursor.put;
   // The line is not done: there is a character to look at.
   if (IsBlankChar(*cursor.source)) {
     cursor.MoveBlanks();
     if (cursor.SourceEmpty()) {
       // Blanks up to the end count as a token.
-      ++Count(run);
+      ++count.value;
       return;
     }
   }
+  // No keyword begins with a digit or a point: a number needs no keyword
+  // test. The test for a name, the commonest token, comes first all the same
+  // (ClassifyToken makes it again at no cost).
+  if (!IsNameChar(*cursor.source) && IsNumberChar(*cursor.source)) {
+    ConvertNumber(cursor, count);
+    return;
+  }
   char* keyword_start = cursor.put;
   TokenClass token = ClassifyToken(cursor.SourceView());
-  if (ConvertKeyword(run, cursor, token, before, keyword_start)) return;
-  ConvertDefault(run, cursor, token.size, str_names);
+  if (ConvertKeyword(run, cursor, count, token, before, keyword_start)) return;
+  ConvertDefault(cursor, count, token.size, str_names);
 }
 
 /// True when nothing but the end-of-line marker, or nothing at all, is left.
@@ -412,8 +446,10 @@ void ConvertLine(RunState& run) {
   LineCursor cursor = LineCursor::Load(run);
   // Taken once a line: a name's "$" becomes "_Str" in the C and Pascal forms.
   bool str_names = IsPascal(run) || IsC(run);
-  while (!LineDone(cursor)) ConvertStep(run, cursor, str_names);
+  TokenCount count = TokenCount::Load(run);
+  while (!LineDone(cursor)) ConvertStep(run, cursor, count, str_names);
   cursor.Store(run);
+  count.Store(run);
   if (IsBlank(run.WorkLine))
     EndSourceLine(run);
   else

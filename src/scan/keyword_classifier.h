@@ -204,22 +204,17 @@ inline uint32_t NameRunLength(std::string_view text) {
   return static_cast<uint32_t>(1 + RunLength(text, 1, IsNameChar));
 }
 
-/// The class of the token at the front of `text`, which is not empty and does
-/// not begin with a blank.
-inline TokenClass ClassifyToken(std::string_view text) {
-  char c = text[0];
-  if (IsNameChar(c)) {
-    uint32_t size = NameRunLength(text);
-    return {WordKeyword(text, size), size};
-  }
-  char next = text.size() > 1 ? text[1] : '\0';
-  switch (c) {
+/// ClassifyToken for a token that does not begin with a name character.
+inline TokenClass ClassifySymbol(std::string_view text) {
+  // Only three symbols look at the character after them.
+  auto next = [text] { return text.size() > 1 ? text[1] : '\0'; };
+  switch (text[0]) {
     case '<':
-      if (next == '>') return {Keyword::kNotEqual, 2};
-      if (next == '=') return {Keyword::kLessEqual, 2};
+      if (next() == '>') return {Keyword::kNotEqual, 2};
+      if (next() == '=') return {Keyword::kLessEqual, 2};
       return {Keyword::kLess, 1};
     case '>':
-      if (next == '=') return {Keyword::kGreaterEqual, 2};
+      if (next() == '=') return {Keyword::kGreaterEqual, 2};
       return {Keyword::kGreater, 1};
     case '=':
       return {Keyword::kEquals, 1};
@@ -244,10 +239,20 @@ inline TokenClass ClassifyToken(std::string_view text) {
     case '"':
       return {Keyword::kQuote, 1};
     case '&':
-      if (UpperChar(next) == 'H') return {Keyword::kHex, 2};
+      if (UpperChar(next()) == 'H') return {Keyword::kHex, 2};
       break;
   }
   return {};
+}
+
+/// The class of the token at the front of `text`, which is not empty and does
+/// not begin with a blank.
+inline TokenClass ClassifyToken(std::string_view text) {
+  if (IsNameChar(text[0])) {
+    uint32_t size = NameRunLength(text);
+    return {WordKeyword(text, size), size};
+  }
+  return ClassifySymbol(text);
 }
 
 /// Tests whether the keyword `keyword` (its text, in upper case) stands at the

@@ -64,6 +64,21 @@ size_t RunLength(std::string_view source, size_t from, Predicate is) {
   return n - from;
 }
 
+/// Where the run of characters that satisfy `is` from `from` on ends in
+/// `source`, whose characters before `from` satisfy `is` too. A line whose
+/// last character does not (its end-of-line marker, most often) ends every
+/// such run before its end: then the end needs no test.
+template <typename Predicate>
+size_t LineRunEnd(std::string_view source, size_t from, Predicate is) {
+  size_t n = from;
+  if (is(source.back())) {
+    while (n < source.size() && is(source[n])) ++n;
+  } else {
+    while (is(source[n])) ++n;
+  }
+  return n;
+}
+
 /// Appends `text` to WorkLine.
 inline void AppendText(RunState& run, std::string_view text) { run.WorkLine.append(text); }
 
@@ -106,8 +121,10 @@ struct LineCursor {
     CopyText(put, text.data(), text.size());
     put += text.size();
   }
-  /// MoveChars for `count` characters, which SourceLine holds.
-  void MoveChars(size_t count) {
+  /// MoveChars for `count` characters, which SourceLine holds, that do not
+  /// end in the end-of-line marker (a name, a number, a keyword and its
+  /// spaces), so that nothing needs to vanish.
+  void MoveToken(size_t count) {
     // The room reserved lets a short move copy eight characters whole.
     if (count <= 8 && SourceSize() >= 8)
       std::memcpy(put, source, 8);
@@ -115,6 +132,10 @@ struct LineCursor {
       CopyText(put, source, count);
     put += count;
     source += count;
+  }
+  /// MoveChars for `count` characters, which SourceLine holds.
+  void MoveChars(size_t count) {
+    MoveToken(count);
     if (put[-1] == '\r') --put;
   }
   /// How many characters from the front satisfy `is`.
@@ -132,7 +153,7 @@ struct LineCursor {
   void MoveKeyword(size_t size) {
     const char* end = source + size;
     while (end != source_end && IsSpaceOrTab(*end)) ++end;
-    MoveChars(static_cast<size_t>(end - source));
+    MoveToken(static_cast<size_t>(end - source));
   }
   /// The same for a keyword that is replaced at once, which would be cut
   /// back out of WorkLine anyway: it is dropped from SourceLine instead.
@@ -140,11 +161,16 @@ struct LineCursor {
     source += size;
     source += Run(IsSpaceOrTab);
   }
-  /// ReplaceKeyword with the keyword starting at `keyword_start`.
-  void ReplaceKeyword(char* keyword_start, std::string_view text) {
+  /// ReplaceKeyword for a keyword that MoveKeyword or SkipKeyword took, with
+  /// every space after it: only the spaces before it are left to drop.
+  void ReplaceTakenKeyword(char* keyword_start, std::string_view text) {
     put = keyword_start;
     while (put != work && put[-1] == ' ') --put;
     Append(text);
+  }
+  /// ReplaceKeyword with the keyword starting at `keyword_start`.
+  void ReplaceKeyword(char* keyword_start, std::string_view text) {
+    ReplaceTakenKeyword(keyword_start, text);
     while (source != source_end && *source == ' ') ++source;
   }
 };

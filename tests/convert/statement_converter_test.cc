@@ -1,6 +1,9 @@
 // Operators, separators, comments, literals, constants and names, checked
 // through whole runs: each row is a program, its switches and the body of
 // the listing after "Start:".
+#include <string>
+#include <vector>
+
 #include "test_support.h"
 
 namespace morv {
@@ -120,6 +123,26 @@ TEST_F(ConverterTest, RenamesEveryDollarOfANameWhateverItsLength) {
       {{"10 X=AB:Y$=1"}, "/P", "        X := AB\r\n        Y_Str := 1\r\n\r\n"},
       {{"10 X=AB+\"$\""}, "/C", "        X = AB + \"$\"\r\n\r\n"},
   });
+}
+
+TEST_F(ConverterTest, FindsTheDollarAtEveryPlaceOfAName) {
+  // Short names are looked at eight characters at a time: the "$" at each
+  // place of names up to past that width, and one just after the name, which
+  // is not the name's.
+  std::vector<ListingCase> cases;
+  for (size_t size = 1; size <= 10; ++size) {
+    for (size_t at = 0; at < size; ++at) {
+      std::string name(size, 'N');
+      name[at] = '$';
+      std::string renamed = name;
+      renamed.replace(at, 1, "_Str");
+      cases.push_back({{"10 X=" + name}, "/P", "        X := " + renamed + "\r\n\r\n"});
+      cases.push_back({{"10 " + name + "=1"}, "/C", "        " + renamed + " = 1\r\n\r\n"});
+    }
+    std::string name(size, 'N');
+    cases.push_back({{"10 X=" + name + "+\"$\""}, "/P", "        X := " + name + " + '$'\r\n\r\n"});
+  }
+  CheckBodies(cases);
 }
 
 TEST_F(ConverterTest, ChoosesBetweenWriteAndWriteLn) {

@@ -1,5 +1,7 @@
 #include "scan/scanner.h"
 
+#include <string_view>
+
 #include "base/failure.h"
 #include "base/run_state.h"
 #include "test_support.h"
@@ -17,6 +19,26 @@ TEST_F(ScannerTest, MovingTheMarkerMakesItVanish) {
   EXPECT_TRUE(run_.SourceLine.empty());
   EXPECT_THROW(MoveChar(run_), RunEnded);
   EXPECT_EQ(" Insufficient line length: X\n\n", console_.str());
+}
+
+TEST(LineRunEndTest, EndsAtTheFirstCharacterThatFailsOrAtTheEnd) {
+  struct Row {
+    std::string_view text;
+    size_t from;
+    size_t end;
+  };
+  // With and without a last character that ends every run, the stopper at
+  // each place, and runs that reach the end.
+  const Row rows[] = {
+      {"1\r", 1, 1},         {"12\r", 1, 2}, {"123.5\r", 1, 5}, {"1+2\r", 1, 1},
+      {"12+\r", 1, 2},       {"1", 1, 1},    {"12", 1, 2},      {"123", 2, 3},
+      {"12+3", 1, 2},        {"1+", 1, 1},   {"12 \r", 2, 2},   {"1234567890\r", 3, 10},
+      {"1234567890", 3, 10},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(row.end, LineRunEnd(row.text, row.from, IsNumberChar));
+  }
 }
 
 }  // namespace
