@@ -126,9 +126,9 @@ class ResultFile {
   void CreateText(std::string* text);
   /// Writes `first`, `second` and CR LF as one line.
   void WriteLine(std::string_view first, std::string_view second = {}) {
-    if (pending_.IsSet() || (fd_ < 0 && text_ == nullptr)) return;
     size_t size = first.size() + second.size() + 2;
-    if (size > buffer_.size() - used_) {
+    // A closed file has no room: the test of the file is WriteLongLine's.
+    if (pending_.IsSet() || size > capacity_ - used_) {
       WriteLongLine(first, second);
       return;
     }
@@ -140,13 +140,23 @@ class ResultFile {
     put[size - 1] = '\n';
     used_ += size;
   }
+  /// Writes an empty line: CR LF alone.
+  void WriteEmptyLine() {
+    if (pending_.IsSet() || 2 > capacity_ - used_) {
+      WriteLine("");
+      return;
+    }
+    std::memcpy(buffer_.data() + used_, "\r\n", 2);
+    used_ += 2;
+  }
   /// Writes out what is buffered.
   void Flush();
   void Close();
 
  private:
   /// A line that does not fit in what is left of the buffer: written after
-  /// the buffer, through it when it fits there.
+  /// the buffer, through it when it fits there. Nothing while an error is
+  /// pending or no file is open.
   void WriteLongLine(std::string_view first, std::string_view second);
   void Write(const char* text, size_t size);
   /// Copies `text` to `put`. Most statements are short: two overlapping
@@ -170,6 +180,7 @@ class ResultFile {
   std::string* text_ = nullptr;
   std::vector<char> buffer_;
   size_t used_ = 0;
+  size_t capacity_ = 0;  // the buffer's size while a file or text is open, else 0
 };
 
 }  // namespace morv

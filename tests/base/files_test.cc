@@ -38,6 +38,54 @@ TEST_F(BufferedOutputTest, ResultLinesOfAnyLengthArriveWholeAndInOrder) {
   EXPECT_EQ(expected, ReadFile("OUT"));
 }
 
+TEST(ResultFileTest, EmptyLinesArriveWhereverTheBufferEnds) {
+  // Lines that leave 0 to 3 characters of the 64 KiB buffer, then empty lines.
+  for (size_t room = 0; room <= 3; ++room) {
+    SCOPED_TRACE(room);
+    PendingError pending;
+    ResultFile result(pending);
+    std::string text;
+    result.CreateText(&text);
+    std::string first((1 << 16) - 2 - room, 'x');
+    result.WriteLine(first, "");
+    result.WriteEmptyLine();
+    result.WriteEmptyLine();
+    result.WriteLine("END");
+    result.Close();
+    EXPECT_FALSE(pending.IsSet());
+    EXPECT_EQ(first + "\r\n\r\n\r\nEND\r\n", text);
+  }
+}
+
+TEST(ResultFileTest, NothingIsWrittenBeforeCreateOrAfterClose) {
+  PendingError pending;
+  ResultFile result(pending);
+  result.WriteLine("BEFORE");
+  result.WriteEmptyLine();
+  std::string text;
+  result.CreateText(&text);
+  result.WriteLine("10 PRINT");
+  result.Close();
+  result.WriteLine("AFTER", std::string(1 << 17, 'x'));
+  result.WriteEmptyLine();
+  result.Close();
+  EXPECT_FALSE(pending.IsSet());
+  EXPECT_EQ("10 PRINT\r\n", text);
+}
+
+TEST(ResultFileTest, NothingIsWrittenWhileAnErrorIsPending) {
+  PendingError pending;
+  ResultFile result(pending);
+  std::string text;
+  result.CreateText(&text);
+  result.WriteLine("10 PRINT");
+  pending.Set(kErrorDiskRead);
+  result.WriteLine("20 END");
+  result.WriteEmptyLine();
+  result.Close();
+  EXPECT_EQ("", text);
+}
+
 TEST_F(BufferedOutputTest, ConsoleTextArrivesInOrderWhateverItsSize) {
   int fd = open("CONSOLE", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
