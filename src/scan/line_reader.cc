@@ -110,8 +110,10 @@ void ReadSourceLine(RunState& run) {
   if (!source.empty() && source.back() == '\r') source.pop_back();
   if (!source.empty()) AbortOnTextLeft(run);
 
-  size_t size;
-  char* text = run.SourceFile.ReadLine(&size);
+  size_t size_read;
+  char* text = run.SourceFile.ReadLine(&size_read);
+  // A copy that the stores into the line below cannot change.
+  const size_t size = size_read;
   if (run.PendingIO.IsSet()) CheckIO(run);
   ++run.LineCounter;
 
