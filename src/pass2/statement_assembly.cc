@@ -30,8 +30,10 @@ enum class Assembly {
 };
 
 /// Writes the statement, as FlushStatement does, without starting the next.
+/// Inline in each caller: a statement's write is short, and the call would
+/// cost a good part of it.
 template <Assembly kAssembly>
-void WriteStatement(RunState& run) {
+[[gnu::always_inline]] inline void WriteStatement(RunState& run) {
   TextBuffer& work = run.WorkLine;
   if constexpr (kAssembly == Assembly::kAny) {
     if (!work.empty() && work.back() == '\r') work.pop_back();
