@@ -29,12 +29,10 @@ enum class Assembly {
   kNotBlank,  // WorkLine not blank, though it may end in the end-of-line marker
 };
 
-/// Writes the statement, as FlushStatement does, without starting the next.
-/// Inline in each caller: a statement's write is short, and the call would
-/// cost a good part of it.
+/// Drops the end-of-line marker at the statement's end, and then the
+/// statement if it is blank.
 template <Assembly kAssembly>
-[[gnu::always_inline]] inline void WriteStatement(RunState& run) {
-  TextBuffer& work = run.WorkLine;
+void TrimStatement(TextBuffer& work) {
   if constexpr (kAssembly == Assembly::kAny) {
     if (!work.empty() && work.back() == '\r') work.pop_back();
     if (IsBlank(work)) work.clear();
@@ -43,6 +41,15 @@ template <Assembly kAssembly>
     work.pop_back();
     if (IsBlank(work)) work.clear();
   }
+}
+
+/// Writes the statement, as FlushStatement does, without starting the next.
+/// Inline in each caller: a statement's write is short, and the call would
+/// cost a good part of it.
+template <Assembly kAssembly>
+[[gnu::always_inline]] inline void WriteStatement(RunState& run) {
+  TextBuffer& work = run.WorkLine;
+  TrimStatement<kAssembly>(work);
   if ((run.CommentRun | run.WriteLnPosition) == 0) {
     // Most statements: no comment run to end or to keep, and no Write.
     OpenPendingBlock(run);
@@ -75,12 +82,11 @@ template <Assembly kAssembly>
 void WriteEmptyLine(RunState& run) {
   if (run.CommentRun == 0) {
     OpenPendingBlock(run);
-    if (run.WorkLine.empty()) {
-      run.ResultFile.WriteEmptyLine();
-      if (run.PendingIO.IsSet()) CheckIO(run);
-    } else {
+    // Most often no block opens: the empty line is CR LF alone.
+    if (run.WorkLine.empty())
+      WriteResultLine(run, "");
+    else
       WriteResultLine(run, run.WorkLine, run.LineSuffix);
-    }
   }
   if (run.SourceLine.size() <= 1) CloseLineBlocks(run);
 }
@@ -97,6 +103,16 @@ void FlushStatement(RunState& run) {
 void EndSourceLine(RunState& run) { WriteStatement<Assembly::kAny>(run); }
 
 void EndLastStatement(RunState& run) {
+  char top = TopMark(run);
+  if ((run.CommentRun | run.WriteLnPosition) == 0 && top != '_' && top != 'i' && top != 'I') {
+    // Most lines: no comment run, no Write and no IF block to open or to
+    // close, so the statement and the empty line go out in one write.
+    TrimStatement<Assembly::kNotBlank>(run.WorkLine);
+    run.ResultFile.WriteLineAndEmptyLine(run.WorkLine, run.LineSuffix);
+    if (run.PendingIO.IsSet()) CheckIO(run);
+    StartLine(run);
+    return;
+  }
   WriteStatement<Assembly::kNotBlank>(run);
   // The blank statement that FlushStatement would start is the empty line:
   // only the assembly that it reads is reset, as at a line's start.

@@ -38,9 +38,11 @@ TEST_F(BufferedOutputTest, ResultLinesOfAnyLengthArriveWholeAndInOrder) {
   EXPECT_EQ(expected, ReadFile("OUT"));
 }
 
-TEST(ResultFileTest, EmptyLinesArriveWhereverTheBufferEnds) {
-  // Lines that leave 0 to 3 characters of the 64 KiB buffer, then empty lines.
-  for (size_t room = 0; room <= 3; ++room) {
+TEST(ResultFileTest, ALineAndItsEmptyLineArriveWhereverTheBufferEnds) {
+  // A first line that leaves 0 to 8 characters of the 64 KiB buffer, so that
+  // the statement and its empty line (seven characters) fit, fit in part, or
+  // do not fit.
+  for (size_t room = 0; room <= 8; ++room) {
     SCOPED_TRACE(room);
     PendingError pending;
     ResultFile result(pending);
@@ -48,12 +50,12 @@ TEST(ResultFileTest, EmptyLinesArriveWhereverTheBufferEnds) {
     result.CreateText(&text);
     std::string first((1 << 16) - 2 - room, 'x');
     result.WriteLine(first, "");
-    result.WriteEmptyLine();
-    result.WriteEmptyLine();
-    result.WriteLine("END");
+    result.WriteLineAndEmptyLine("AB", "C");
+    result.WriteLine("");
+    result.WriteLineAndEmptyLine("END", "");
     result.Close();
     EXPECT_FALSE(pending.IsSet());
-    EXPECT_EQ(first + "\r\n\r\n\r\nEND\r\n", text);
+    EXPECT_EQ(first + "\r\nABC\r\n\r\n\r\nEND\r\n\r\n", text);
   }
 }
 
@@ -61,13 +63,13 @@ TEST(ResultFileTest, NothingIsWrittenBeforeCreateOrAfterClose) {
   PendingError pending;
   ResultFile result(pending);
   result.WriteLine("BEFORE");
-  result.WriteEmptyLine();
+  result.WriteLineAndEmptyLine("BEFORE", "");
   std::string text;
   result.CreateText(&text);
   result.WriteLine("10 PRINT");
   result.Close();
   result.WriteLine("AFTER", std::string(1 << 17, 'x'));
-  result.WriteEmptyLine();
+  result.WriteLineAndEmptyLine("AFTER", "");
   result.Close();
   EXPECT_FALSE(pending.IsSet());
   EXPECT_EQ("10 PRINT\r\n", text);
@@ -81,7 +83,7 @@ TEST(ResultFileTest, NothingIsWrittenWhileAnErrorIsPending) {
   result.WriteLine("10 PRINT");
   pending.Set(kErrorDiskRead);
   result.WriteLine("20 END");
-  result.WriteEmptyLine();
+  result.WriteLineAndEmptyLine("30 END", "");
   result.Close();
   EXPECT_EQ("", text);
 }
