@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/console.h"
 #include "base/failure.h"
 #include "base/run_state.h"
@@ -18,9 +22,24 @@ namespace {
 constexpr size_t kWholeCopy = 16;
 
 /// The end of the run of digits at `text`, which a character that is no
-/// digit ends. `eight` tells that eight characters can be read there: a
-/// number of up to seven digits is then measured in one step.
-const char* DigitsEnd(const char* text, bool eight) {
+/// digit ends. `sixteen` tells that sixteen characters can be read there,
+/// `eight` that eight can: a number of up to fifteen or seven digits is then
+/// measured in one step.
+const char* DigitsEnd(const char* text, bool sixteen, bool eight) {
+#if defined(__SSE2__)
+  if (sixteen) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    // A digit is at most 9 above '0'; any other byte, counted modulo 256, is further.
+    __m128i above_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(above_zero, _mm_set1_epi8(9)), above_zero);
+    unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0xFFFFu;
+    if (other != 0) return text + std::countr_zero(other);
+    text += 16;
+    eight = false;
+  }
+#else
+  (void)sixteen;
+#endif
   if (eight && std::endian::native == std::endian::little) {
     uint64_t word;
     std::memcpy(&word, text, sizeof word);
@@ -121,10 +140,10 @@ void ReadSourceLine(RunState& run) {
   // digits and spaces below without a test for the line's end.
   char* line_end = text + size;
   *line_end = '\r';
-  const char* digits_end = DigitsEnd(text, size + 1 >= 8);
-  size_t digits = static_cast<size_t>(digits_end - text);
   // The line and the character after it can be read.
   bool whole = size + 1 >= kWholeCopy;
+  const char* digits_end = DigitsEnd(text, whole, size + 1 >= 8);
+  size_t digits = static_cast<size_t>(digits_end - text);
   TextBuffer& number = run.LineNumberText;
   number.reserve(digits + kWholeCopy);
   CopyShort(number.data(), text, digits, whole);
