@@ -66,21 +66,10 @@ void CopyShort(char* to, const char* from, size_t n, bool whole) {
     CopyText(to, from, n);
 }
 
-/// Counts the progress line's digits up by one, in step with LineCounter.
-void CountProgress(RunState& run) {
+/// Makes the progress line's front from LineCounter, at the first line of a
+/// pass; out of line, as every other line only counts up.
+[[gnu::noinline]] void StartProgress(RunState& run) {
   TextBuffer& text = run.ProgressText;
-  if (run.LineCounter != 1 && run.ProgressPrefix != 0) {
-    size_t last = run.ProgressPrefix - 4;  // before ", L"
-    size_t i = last;
-    while (i >= 2 && text[i] == '9') text[i--] = '0';
-    if (i >= 2) {
-      ++text[i];
-    } else {
-      text.insert(2, "1");
-      ++run.ProgressPrefix;
-    }
-    return;
-  }
   char count[24];
   char* end = std::to_chars(count, count + sizeof count, run.LineCounter).ptr;
   // ShowProgress copies a short front as sixteen characters.
@@ -89,6 +78,24 @@ void CountProgress(RunState& run) {
   text.append(count, static_cast<size_t>(end - count));
   text.append(", L");
   run.ProgressPrefix = text.size();
+}
+
+/// Counts the progress line's digits up by one, in step with LineCounter.
+void CountProgress(RunState& run) {
+  if (run.LineCounter == 1 || run.ProgressPrefix == 0) {
+    StartProgress(run);
+    return;
+  }
+  TextBuffer& text = run.ProgressText;
+  size_t last = run.ProgressPrefix - 4;  // before ", L"
+  size_t i = last;
+  while (i >= 2 && text[i] == '9') text[i--] = '0';
+  if (i >= 2) {
+    ++text[i];
+  } else {
+    text.insert(2, "1");
+    ++run.ProgressPrefix;
+  }
 }
 
 /// Shows the progress line of a line whose number is the `n` digits at
