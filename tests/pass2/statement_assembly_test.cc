@@ -95,9 +95,9 @@ TEST(LastStatementTest, WritesTheStatementAndItsEmptyLineAsTheRulesSay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::string text;  // outlives the run, whose result file writes to it
     std::ostringstream console;
     RunState run(console);
-    std::string text;
     run.ResultFile.CreateText(&text);
     run.WorkLine = c.work;
     run.LineSuffix = c.suffix;
@@ -107,7 +107,7 @@ TEST(LastStatementTest, WritesTheStatementAndItsEmptyLineAsTheRulesSay) {
     for (char mark : c.marks) run.BlockStack.push_back(mark);
     run.SourceLine.push_back('\r');
     EndLastStatement(run);
-    run.ResultFile.Flush();
+    run.ResultFile.Close();
     EXPECT_EQ(c.expected, text);
     EXPECT_EQ(c.marks_after, run.BlockStack.size());
     EXPECT_EQ("", run.WorkLine);
