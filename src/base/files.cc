@@ -202,6 +202,7 @@ void ResultFile::Create(const std::string& path) {
   buffer_.clear();
   buffer_.resize(kBufferSize);
   used_ = 0;
+  capacity_ = fd_ >= 0 ? buffer_.size() : 0;
 }
 
 void ResultFile::CreateText(std::string* text) {
@@ -211,11 +212,13 @@ void ResultFile::CreateText(std::string* text) {
   buffer_.clear();
   buffer_.resize(kBufferSize);
   used_ = 0;
+  capacity_ = buffer_.size();
 }
 
 void ResultFile::WriteLongLine(std::string_view first, std::string_view second) {
+  if (pending_.IsSet() || (fd_ < 0 && text_ == nullptr)) return;
   Flush();
-  if (first.size() + second.size() + 2 <= buffer_.size()) {
+  if (first.size() + second.size() + 2 <= capacity_) {
     WriteLine(first, second);
     return;
   }
@@ -253,6 +256,7 @@ void ResultFile::Close() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   text_ = nullptr;
+  capacity_ = 0;
 }
 
 }  // namespace morv

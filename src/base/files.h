@@ -126,27 +126,43 @@ class ResultFile {
   void CreateText(std::string* text);
   /// Writes `first`, `second` and CR LF as one line.
   void WriteLine(std::string_view first, std::string_view second = {}) {
-    if (pending_.IsSet() || (fd_ < 0 && text_ == nullptr)) return;
-    size_t size = first.size() + second.size() + 2;
-    if (size > buffer_.size() - used_) {
-      WriteLongLine(first, second);
-      return;
-    }
-    char* put = buffer_.data() + used_;
-    CopyLineText(put, first);
-    // The second text is a statement's suffix, a few characters at most.
-    if (!second.empty()) CopyText(put + first.size(), second.data(), second.size());
-    put[size - 2] = '\r';
-    put[size - 1] = '\n';
-    used_ += size;
+    PutLine(first, second, "\r\n");
+  }
+  /// WriteLine, then an empty line, in one step.
+  void WriteLineAndEmptyLine(std::string_view first, std::string_view second) {
+    PutLine(first, second, "\r\n\r\n");
   }
   /// Writes out what is buffered.
   void Flush();
   void Close();
 
  private:
+  /// Puts the line and `ends`, two or four characters of CR LF, in the
+  /// buffer; a line that does not fit there is WriteLongLine's.
+  template <size_t kEndsSize>
+  void PutLine(std::string_view first, std::string_view second, const char (&ends)[kEndsSize]) {
+    constexpr size_t kEnds = kEndsSize - 1;
+    size_t size = first.size() + second.size() + kEnds;
+    // A closed file has no room: the test of the file is WriteLongLine's.
+    if (pending_.IsSet() || size > capacity_ - used_) {
+      if constexpr (kEnds == 4) {
+        WriteLine(first, second);
+        WriteLine("");
+      } else {
+        WriteLongLine(first, second);
+      }
+      return;
+    }
+    char* put = buffer_.data() + used_;
+    CopyLineText(put, first);
+    // The second text is a statement's suffix, a few characters at most.
+    if (!second.empty()) CopyText(put + first.size(), second.data(), second.size());
+    std::memcpy(put + size - kEnds, ends, kEnds);
+    used_ += size;
+  }
   /// A line that does not fit in what is left of the buffer: written after
-  /// the buffer, through it when it fits there.
+  /// the buffer, through it when it fits there. Nothing while an error is
+  /// pending or no file is open.
   void WriteLongLine(std::string_view first, std::string_view second);
   void Write(const char* text, size_t size);
   /// Copies `text` to `put`. Most statements are short: two overlapping
@@ -170,6 +186,7 @@ class ResultFile {
   std::string* text_ = nullptr;
   std::vector<char> buffer_;
   size_t used_ = 0;
+  size_t capacity_ = 0;  // the buffer's size while a file or text is open, else 0
 };
 
 }  // namespace morv

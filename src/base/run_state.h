@@ -52,14 +52,17 @@ class BlockMarks {
  public:
   bool empty() const { return size_ == 0; }
   size_t size() const { return size_; }
-  char back() const { return marks_[size_ - 1]; }
-  char& back() { return marks_[size_ - 1]; }
-  void push_back(char mark) { marks_[size_++] = mark; }
+  char back() const { return marks_[size_]; }
+  char& back() { return marks_[size_]; }
+  /// The innermost mark, or NUL when there is none: without a test.
+  char top() const { return marks_[size_]; }
+  void push_back(char mark) { marks_[++size_] = mark; }
   void pop_back() { --size_; }
   void clear() { size_ = 0; }
 
  private:
-  std::array<char, kMaxBlockMarks> marks_{};
+  // The marks from marks_[1] on: marks_[0] stays NUL, for top.
+  std::array<char, kMaxBlockMarks + 1> marks_{};
   size_t size_ = 0;
 };
 

@@ -123,8 +123,9 @@ class TextBuffer {
     if (n > capacity_) Grow(n, nullptr, 0);
   }
   /// Makes room for `n` characters and appends `tail`, which may lie in the
-  /// old text.
-  void Grow(size_t n, const char* tail, size_t tail_size) {
+  /// old text. Out of line: a statement's text seldom outgrows its room, and
+  /// every append would otherwise carry the allocation.
+  [[gnu::noinline]] void Grow(size_t n, const char* tail, size_t tail_size) {
     size_t capacity = capacity_ < 64 ? 64 : capacity_;
     while (capacity < n) capacity *= 2;
     std::unique_ptr<char[]> text(new char[capacity]);

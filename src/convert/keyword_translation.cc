@@ -17,17 +17,24 @@ namespace {
 /// SourceLine: each becomes its label.
 void CollectLineNumbers(RunState& run) {
   LineCursor cursor = LineCursor::Load(run);
-  auto front_is = [&cursor](char c) { return !cursor.SourceEmpty() && *cursor.source == c; };
+  // On locals: neither a blank, a comma nor a digit is the end-of-line
+  // marker, so each is copied as it stands.
+  const char* source = cursor.source;
+  const char* const end = cursor.source_end;
+  char* put = cursor.put;
   do {
-    while (front_is(' ') || front_is(',')) cursor.MoveChars(1);
-    size_t digits = cursor.Run(IsDigit);
-    if (digits > 0) {
-      cursor.Append("L");
-      cursor.Append(std::string_view(cursor.source, digits));
-      cursor.source += digits;
+    while (source != end && (*source == ' ' || *source == ',')) *put++ = *source++;
+    const char* digits = source;
+    while (source != end && IsDigit(*source)) ++source;
+    if (source != digits) {
+      *put++ = 'L';
+      CopyText(put, digits, static_cast<size_t>(source - digits));
+      put += source - digits;
     }
-    while (front_is(' ')) cursor.MoveChars(1);
-  } while (front_is(','));
+    while (source != end && *source == ' ') *put++ = *source++;
+  } while (source != end && *source == ',');
+  cursor.source = source;
+  cursor.put = put;
   cursor.Store(run);
 }
 

@@ -14,9 +14,7 @@ namespace morv {
 inline std::string_view ThenText(const RunState& run) { return Forms(run).then_text; }
 
 /// The innermost mark, or NUL when no block is open.
-inline char TopMark(const RunState& run) {
-  return run.BlockStack.empty() ? '\0' : run.BlockStack.back();
-}
+inline char TopMark(const RunState& run) { return run.BlockStack.top(); }
 
 /// Pushes a mark; a mark pushed onto a full stack is lost.
 inline void PushMark(RunState& run, char mark) {

@@ -45,8 +45,8 @@ void RunSecondPass(RunState& run) {
   run.ResultFile.WriteLine("Start:");
   do {
     run.SourceLine.clear();
+    // A failed read has ended the run in ReadSourceLine.
     ReadSourceLine(run);
-    if (run.PendingIO.IsSet()) CheckIO(run);
     if (run.ReferencedLines.Contains(run.LineNumberText)) {
       PutLabel(run);
       // Indentation holds only until the next label.

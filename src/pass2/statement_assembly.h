@@ -45,7 +45,8 @@ void FlushStatement(RunState& run);
 /// statement: the next source line starts its own (StartLine).
 void EndSourceLine(RunState& run);
 
-/// FlushStatement for a source line's last statement, then EndSourceLine.
+/// FlushStatement for a source line's last statement, which is not blank
+/// (EndSourceLine takes a blank one), then EndSourceLine.
 void EndLastStatement(RunState& run);
 
 }  // namespace morv

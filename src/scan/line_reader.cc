@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/console.h"
 #include "base/failure.h"
 #include "base/run_state.h"
@@ -18,9 +22,24 @@ namespace {
 constexpr size_t kWholeCopy = 16;
 
 /// The end of the run of digits at `text`, which a character that is no
-/// digit ends. `eight` tells that eight characters can be read there: a
-/// number of up to seven digits is then measured in one step.
-const char* DigitsEnd(const char* text, bool eight) {
+/// digit ends. `sixteen` tells that sixteen characters can be read there,
+/// `eight` that eight can: a number of up to fifteen or seven digits is then
+/// measured in one step.
+const char* DigitsEnd(const char* text, bool sixteen, bool eight) {
+#if defined(__SSE2__)
+  if (sixteen) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    // A digit is at most 9 above '0'; any other byte, counted modulo 256, is further.
+    __m128i above_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(above_zero, _mm_set1_epi8(9)), above_zero);
+    unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0xFFFFu;
+    if (other != 0) return text + std::countr_zero(other);
+    text += 16;
+    eight = false;
+  }
+#else
+  (void)sixteen;
+#endif
   if (eight && std::endian::native == std::endian::little) {
     uint64_t word;
     std::memcpy(&word, text, sizeof word);
@@ -47,21 +66,10 @@ void CopyShort(char* to, const char* from, size_t n, bool whole) {
     CopyText(to, from, n);
 }
 
-/// Counts the progress line's digits up by one, in step with LineCounter.
-void CountProgress(RunState& run) {
+/// Makes the progress line's front from LineCounter, at the first line of a
+/// pass; out of line, as every other line only counts up.
+[[gnu::noinline]] void StartProgress(RunState& run) {
   TextBuffer& text = run.ProgressText;
-  if (run.LineCounter != 1 && run.ProgressPrefix != 0) {
-    size_t last = run.ProgressPrefix - 4;  // before ", L"
-    size_t i = last;
-    while (i >= 2 && text[i] == '9') text[i--] = '0';
-    if (i >= 2) {
-      ++text[i];
-    } else {
-      text.insert(2, "1");
-      ++run.ProgressPrefix;
-    }
-    return;
-  }
   char count[24];
   char* end = std::to_chars(count, count + sizeof count, run.LineCounter).ptr;
   // ShowProgress copies a short front as sixteen characters.
@@ -70,6 +78,24 @@ void CountProgress(RunState& run) {
   text.append(count, static_cast<size_t>(end - count));
   text.append(", L");
   run.ProgressPrefix = text.size();
+}
+
+/// Counts the progress line's digits up by one, in step with LineCounter.
+void CountProgress(RunState& run) {
+  if (run.LineCounter == 1 || run.ProgressPrefix == 0) {
+    StartProgress(run);
+    return;
+  }
+  TextBuffer& text = run.ProgressText;
+  size_t last = run.ProgressPrefix - 4;  // before ", L"
+  size_t i = last;
+  while (i >= 2 && text[i] == '9') text[i--] = '0';
+  if (i >= 2) {
+    ++text[i];
+  } else {
+    text.insert(2, "1");
+    ++run.ProgressPrefix;
+  }
 }
 
 /// Shows the progress line of a line whose number is the `n` digits at
@@ -110,8 +136,10 @@ void ReadSourceLine(RunState& run) {
   if (!source.empty() && source.back() == '\r') source.pop_back();
   if (!source.empty()) AbortOnTextLeft(run);
 
-  size_t size;
-  char* text = run.SourceFile.ReadLine(&size);
+  size_t size_read;
+  char* text = run.SourceFile.ReadLine(&size_read);
+  // A copy that the stores into the line below cannot change.
+  const size_t size = size_read;
   if (run.PendingIO.IsSet()) CheckIO(run);
   ++run.LineCounter;
 
@@ -119,10 +147,10 @@ void ReadSourceLine(RunState& run) {
   // digits and spaces below without a test for the line's end.
   char* line_end = text + size;
   *line_end = '\r';
-  const char* digits_end = DigitsEnd(text, size + 1 >= 8);
-  size_t digits = static_cast<size_t>(digits_end - text);
   // The line and the character after it can be read.
   bool whole = size + 1 >= kWholeCopy;
+  const char* digits_end = DigitsEnd(text, whole, size + 1 >= 8);
+  size_t digits = static_cast<size_t>(digits_end - text);
   TextBuffer& number = run.LineNumberText;
   number.reserve(digits + kWholeCopy);
   CopyShort(number.data(), text, digits, whole);

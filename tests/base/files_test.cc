@@ -38,6 +38,56 @@ TEST_F(BufferedOutputTest, ResultLinesOfAnyLengthArriveWholeAndInOrder) {
   EXPECT_EQ(expected, ReadFile("OUT"));
 }
 
+TEST(ResultFileTest, ALineAndItsEmptyLineArriveWhereverTheBufferEnds) {
+  // A first line that leaves 0 to 8 characters of the 64 KiB buffer, so that
+  // the statement and its empty line (seven characters) fit, fit in part, or
+  // do not fit.
+  for (size_t room = 0; room <= 8; ++room) {
+    SCOPED_TRACE(room);
+    PendingError pending;
+    ResultFile result(pending);
+    std::string text;
+    result.CreateText(&text);
+    std::string first((1 << 16) - 2 - room, 'x');
+    result.WriteLine(first, "");
+    result.WriteLineAndEmptyLine("AB", "C");
+    result.WriteLine("");
+    result.WriteLineAndEmptyLine("END", "");
+    result.Close();
+    EXPECT_FALSE(pending.IsSet());
+    EXPECT_EQ(first + "\r\nABC\r\n\r\n\r\nEND\r\n\r\n", text);
+  }
+}
+
+TEST(ResultFileTest, NothingIsWrittenBeforeCreateOrAfterClose) {
+  PendingError pending;
+  ResultFile result(pending);
+  result.WriteLine("BEFORE");
+  result.WriteLineAndEmptyLine("BEFORE", "");
+  std::string text;
+  result.CreateText(&text);
+  result.WriteLine("10 PRINT");
+  result.Close();
+  result.WriteLine("AFTER", std::string(1 << 17, 'x'));
+  result.WriteLineAndEmptyLine("AFTER", "");
+  result.Close();
+  EXPECT_FALSE(pending.IsSet());
+  EXPECT_EQ("10 PRINT\r\n", text);
+}
+
+TEST(ResultFileTest, NothingIsWrittenWhileAnErrorIsPending) {
+  PendingError pending;
+  ResultFile result(pending);
+  std::string text;
+  result.CreateText(&text);
+  result.WriteLine("10 PRINT");
+  pending.Set(kErrorDiskRead);
+  result.WriteLine("20 END");
+  result.WriteLineAndEmptyLine("30 END", "");
+  result.Close();
+  EXPECT_EQ("", text);
+}
+
 TEST_F(BufferedOutputTest, ConsoleTextArrivesInOrderWhateverItsSize) {
   int fd = open("CONSOLE", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);

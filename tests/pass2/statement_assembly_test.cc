@@ -63,5 +63,76 @@ TEST_F(AssemblyTest, ReplaceKeywordNormalisesSpacesButKeepsTabs) {
   EXPECT_EQ("B\r", std::string(run_.SourceLine.view()));
 }
 
+TEST(LastStatementTest, WritesTheStatementAndItsEmptyLineAsTheRulesSay) {
+  struct Case {
+    const char* name;
+    std::string work;
+    std::string suffix;
+    size_t write_ln_position;
+    int64_t comment_run;
+    bool code_after_comment;
+    std::string marks;
+    std::string expected;
+    size_t marks_after;
+  };
+  const Case cases[] = {
+      {"plain", "        X = 1\r", "", 0, 0, false, "", "        X = 1\r\n\r\n", 0},
+      {"in a FOR body", "                X = 1", "", 0, 0, false, "F",
+       "                X = 1\r\n\r\n", 1},
+      {"with a suffix", "        For I = 1 to 9", " do", 0, 0, false, "",
+       "        For I = 1 to 9 do\r\n\r\n", 0},
+      {"blank once the marker goes", "        \r", "", 0, 0, false, "", "\r\n\r\n", 0},
+      {"code ends a comment run", "        X = 1", "", 0, 2, true, "", "\r\n        X = 1\r\n\r\n",
+       0},
+      {"inside a comment run", "        X = 1", "", 0, 2, false, "", "        X = 1\r\n", 0},
+      {"an IF without THEN", "        IF X\r", "", 0, 0, false, "_", "        IF X THEN\r\n\r\n",
+       0},
+      {"an IF block open", "                X = 1", "", 0, 0, false, "FI",
+       "                X = 1\r\n\r\n", 1},
+      {"a Write", "        Write ('A'", ")", 14, 0, false, "", "        WriteLn ('A')\r\n\r\n", 0},
+      {"a Write that ends in a semicolon", "        Write ('A';", ")", 14, 0, false, "",
+       "        Write ('A')\r\n\r\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;  // outlives the run, whose result file writes to it
+    std::ostringstream console;
+    RunState run(console);
+    run.ResultFile.CreateText(&text);
+    run.WorkLine = c.work;
+    run.LineSuffix = c.suffix;
+    run.WriteLnPosition = c.write_ln_position;
+    run.CommentRun = c.comment_run;
+    run.CodeAfterComment = c.code_after_comment;
+    for (char mark : c.marks) run.BlockStack.push_back(mark);
+    run.SourceLine.push_back('\r');
+    EndLastStatement(run);
+    run.ResultFile.Close();
+    EXPECT_EQ(c.expected, text);
+    EXPECT_EQ(c.marks_after, run.BlockStack.size());
+    EXPECT_EQ("", run.WorkLine);
+    EXPECT_EQ("", run.LineSuffix);
+  }
+}
+
+TEST(BlockMarksTest, TopIsTheInnermostMarkOrNul) {
+  BlockMarks marks;
+  EXPECT_EQ('\0', marks.top());
+  marks.push_back('F');
+  marks.push_back('_');
+  EXPECT_EQ('_', marks.top());
+  marks.back() = 'I';
+  EXPECT_EQ('I', marks.top());
+  marks.pop_back();
+  EXPECT_EQ('F', marks.top());
+  marks.pop_back();
+  EXPECT_EQ('\0', marks.top());
+  for (size_t i = 0; i < kMaxBlockMarks; ++i) marks.push_back(i % 2 ? 'W' : 'F');
+  EXPECT_EQ('F', marks.top());
+  marks.clear();
+  EXPECT_EQ('\0', marks.top());
+  EXPECT_TRUE(marks.empty());
+}
+
 }  // namespace
 }  // namespace morv

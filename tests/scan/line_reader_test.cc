@@ -64,6 +64,26 @@ TEST_F(LineReaderTest, SplitsOffTheLineNumber) {
   EXPECT_EQ("\r 1, L100\r 2, L200\r 3, L\r 4, L\r 5, L400\r 6, L0100", console);
 }
 
+TEST_F(LineReaderTest, TheNumberEndsAtItsFirstOtherCharacterWhereverThatIs) {
+  // Numbers of every length up to nineteen digits, each ended by characters
+  // just outside the digits, a letter, a tab, a code above 127 or the line's
+  // end, in short lines and in lines longer than sixteen.
+  const std::string all_digits = "9012345678901234567";
+  std::string content;
+  std::vector<ReadLine> expected;
+  for (size_t n = 0; n <= all_digits.size(); ++n) {
+    std::string number = all_digits.substr(0, n);
+    for (std::string stop : {"/", ":", "A", "\t", "\xB0", ""}) {
+      for (std::string tail : {"", "=12345678901234567"}) {
+        if (stop.empty() && !tail.empty()) continue;
+        content += number + stop + tail + "\r\n";
+        expected.push_back({number, stop + tail + "\r"});
+      }
+    }
+  }
+  EXPECT_EQ(expected, ReadAll(content));
+}
+
 TEST_F(LineReaderTest, EndsLinesAtCrCrLfAndLf) {
   const std::vector<ReadLine> three = {{"1", "A\r"}, {"2", "B\r"}, {"3", "C\r"}};
   EXPECT_EQ(three, ReadAll("1 A\r2 B\r3 C\r"));
