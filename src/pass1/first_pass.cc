@@ -164,12 +164,32 @@ class LineScan {
     }
   }
 
-  /// ClassifyToken for the token at the front, but a word that Take takes as
-  /// a name is none; the end-of-line marker ends a word's run, with no test
-  /// for the line's end.
+  /// The symbols of this pass: "=", ":", "'" and the quote of a string
+  /// literal. Any other character that begins no name is a token of its own,
+  /// whatever the second pass makes of it: "<=" is "<" and then "=", and
+  /// "+X" is "+" and then the name X.
+  static TokenClass ClassifySymbolHere(char c) {
+    switch (c) {
+      case '=':
+        return {Keyword::kEquals, 1};
+      case ':':
+        return {Keyword::kColon, 1};
+      case '\'':
+        return {Keyword::kApostrophe, 1};
+      case '"':
+        return {Keyword::kQuote, 1};
+      default:
+        return {};
+    }
+  }
+
+  /// The token at the front as this pass sees it: a symbol by
+  /// ClassifySymbolHere, a word by its keyword, but a word that Take takes
+  /// as a name is none; the end-of-line marker ends a word's run, with no
+  /// test for the line's end.
   TokenClass ClassifyFront() const {
     std::string_view text(p_, static_cast<size_t>(end_ - p_));
-    if (!IsNameChar(*p_)) return ClassifyToken(text);
+    if (!IsNameChar(*p_)) return ClassifySymbolHere(*p_);
     auto size = static_cast<uint32_t>(RunEnd(p_ + 1, IsNameChar) - p_);
     if (size >= 8 || ((kTakenWordLengths[static_cast<size_t>(*p_ & 0x1F)] >> size) & 1) == 0)
       return {Keyword::kNone, size};
@@ -227,7 +247,7 @@ class LineScan {
           continue;
         case kSkipStop:
           p_ = p;
-          return ClassifyToken(std::string_view(p, static_cast<size_t>(end_ - p)));
+          return ClassifySymbolHere(c);
         default:
           break;
       }

@@ -66,6 +66,17 @@ TEST(FirstPassTest, RecordsAssignedNames) {
       {"for i = 1", {"i"}, {}},
       {"FOR = 1", {}, {}},
       {"THEN 10 X$ = 5", {}, {}},
+      // A symbol that is no token of this pass is one character, and a name
+      // that follows it is a token of its own.
+      {"+X = 1", {}, {}},
+      {"<>Y = 2", {}, {}},
+      {"(R = 1", {}, {}},
+      {"&HQ = 1", {}, {}},
+      {"FOR +I = 1", {}, {}},
+      {"*K$ = \"A\"", {}, {}},
+      // In "<=" the "=" is this pass's: the second token, after "<".
+      {"<=5", {"<"}, {}},
+      {">=6: B=1", {">", "B"}, {}},
   };
   for (const Case& c : cases) {
     Found found = Scan({c.line});
