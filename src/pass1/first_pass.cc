@@ -156,6 +156,9 @@ class LineScan {
   template <typename Predicate>
   static const char* RunEnd(const char* from, Predicate is) {
     // Four characters a round: most runs are names, a few characters long.
+    // Masks of sixteen characters at a time (a run's end by its count of
+    // zero bits) lost more in the work of building them than they saved in
+    // guessed loop exits, on random and on repeated programs alike.
     for (;; from += 4) {
       if (!is(from[0])) return from;
       if (!is(from[1])) return from + 1;
