@@ -1,8 +1,13 @@
 #include "pass1/first_pass.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/name_lists.h"
 #include "base/run_state.h"
@@ -85,6 +90,46 @@ inline constexpr std::array<uint8_t, 256> kSkipClasses = MakeSkipClasses();
 
 uint8_t SkipClass(char c) { return kSkipClasses[static_cast<unsigned char>(c)]; }
 
+/// How many characters SkipUnreadTokens looks at at once.
+constexpr size_t kBlock = 16;
+
+/// The characters of the block at `at` that SkipUnreadTokens must look at, a
+/// bit each (the first character in the lowest bit): the tokens it stops
+/// before, the end-of-line marker, and the first letters of stop words that
+/// no letter comes right before (one does inside a name).
+[[gnu::always_inline]] inline uint32_t SkipEvents(const char* at) {
+#if defined(__SSE2__)
+  __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  __m128i lower = _mm_or_si128(c, _mm_set1_epi8(0x20));
+  auto is = [](__m128i v, char what) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(what)); };
+  // The characters from `first` to `last`, compared without sign.
+  auto within = [](__m128i v, char first, char last) {
+    __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(first));
+    return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(static_cast<char>(last - first))),
+                          offset);
+  };
+  // The name characters that share a stop word's first letter's low bits.
+  __m128i word = _mm_or_si128(_mm_or_si128(_mm_or_si128(is(lower, 'g'), is(lower, 't')),
+                                           _mm_or_si128(is(lower, 'e'), is(lower, 'r'))),
+                              _mm_or_si128(is(lower, 'd'), within(c, '$', '%')));
+  __m128i stops =
+      _mm_or_si128(_mm_or_si128(is(c, ':'), is(c, '"')), _mm_or_si128(is(c, '\''), is(c, '\r')));
+  auto bits = [](__m128i v) { return static_cast<uint32_t>(_mm_movemask_epi8(v)); };
+  uint32_t letters = bits(within(lower, 'a', 'z'));
+  uint32_t stop_bits = bits(stops);
+  uint32_t word_bits = bits(word);
+#else
+  uint32_t letters = 0, stop_bits = 0, word_bits = 0;
+  for (size_t i = 0; i < kBlock; ++i) {
+    uint8_t cls = SkipClass(at[i]);
+    letters |= uint32_t{UpperChar(at[i]) >= 'A' && UpperChar(at[i]) <= 'Z'} << i;
+    stop_bits |= uint32_t{cls == kSkipStop || cls == kSkipMarker} << i;
+    word_bits |= uint32_t{cls == kSkipWord} << i;
+  }
+#endif
+  return stop_bits | (word_bits & ~(letters << 1));
+}
+
 /// One line of the first pass. Its tokens are GOTO, GOSUB, THEN, ELSE, REM,
 /// "'", a string literal, "=", FOR, LSET, DIM and ":"; anything else is a
 /// name or a single character. Only the text of a statement before an
@@ -103,7 +148,15 @@ class LineScan {
         in_dim_list_(run.InDimList) {
     std::string_view text = run.SourceLine.view();
     p_ = text.data();
+    if (text.size() < kBlock) {
+      // A short line is scanned in a copy that ends a block, so that every
+      // block read lies inside it; what is recorded from it is copied.
+      char* copy = short_line_ + kBlock - text.size();
+      std::memcpy(copy, text.data(), text.size());
+      p_ = copy;
+    }
     end_ = p_ + text.size();
+    last_block_ = end_ - kBlock;
     statement_ = p_;
   }
 
@@ -156,9 +209,9 @@ class LineScan {
   template <typename Predicate>
   static const char* RunEnd(const char* from, Predicate is) {
     // Four characters a round: most runs are names, a few characters long.
-    // Masks of sixteen characters at a time (a run's end by its count of
-    // zero bits) lost more in the work of building them than they saved in
-    // guessed loop exits, on random and on repeated programs alike.
+    // Masks of a line's characters for these runs (a run's end by its
+    // count of zero bits) cost more to build than the guessed loop exits
+    // they saved; only the skip, which passes many tokens on one, gains.
     for (;; from += 4) {
       if (!is(from[0])) return from;
       if (!is(from[1])) return from + 1;
@@ -232,30 +285,33 @@ class LineScan {
   /// (outside a DIM list), no "=", FOR or LSET can record or change anything
   /// and nothing reads the moved text: only jumps, comments, strings, DIM and
   /// ":" still count. Skips the tokens before the next of those, as Take
-  /// would take them, and classifies that one.
+  /// would take them, and classifies that one. Only the characters that
+  /// SkipEvents marks can begin one: the rest are single characters and
+  /// names, as the scan from the front would take them.
   TokenClass SkipUnreadTokens() {
-    const char* p = p_;
+    const char* const front = p_;
+    const char* block = p_;
+    uint32_t events = BlockEvents(block);
     for (;;) {
-      p = RunEnd(p, [](char c) { return SkipClass(c) == kSkipOther; });
-      char c = *p;
-      switch (SkipClass(c)) {
-        case kSkipMarker:
-          if (++p == end_) {
-            p_ = p;
-            return {};
-          }
-          continue;
-        case kSkipName:
-          p = RunEnd(p + 1, IsNameTailChar);
-          continue;
-        case kSkipStop:
-          p_ = p;
-          return ClassifySymbolHere(c);
-        default:
-          break;
+      while (events == 0) {
+        block += kBlock;
+        events = BlockEvents(block);
       }
-      const char* word = p;
-      p = RunEnd(p + 1, IsNameChar);
+      const char* word = block + std::countr_zero(events);
+      events &= events - 1;
+      char c = *word;
+      uint8_t cls = SkipClass(c);
+      if (cls == kSkipStop) {
+        p_ = word;
+        return ClassifySymbolHere(c);
+      }
+      if (cls == kSkipMarker) {
+        if (word + 1 != end_) continue;
+        p_ = end_;
+        return {};
+      }
+      if (InsideName(front, word)) continue;
+      const char* p = RunEnd(word + 1, IsNameChar);
       size_t size = static_cast<size_t>(p - word);
       if (size < 8 && ((kStopWordLengths[static_cast<size_t>(c & 0x1F)] >> size) & 1) != 0) {
         Keyword keyword =
@@ -273,8 +329,34 @@ class LineScan {
             break;
         }
       }
+      // What the name holds is none.
       p = RunEnd(p, IsNameTailChar);
+      auto passed = static_cast<size_t>(p - block);
+      if (passed < kBlock) {
+        events &= ~uint32_t{0} << passed;
+      } else {
+        block = p;
+        events = BlockEvents(block);
+      }
     }
+  }
+
+  /// SkipEvents for the block at `from`; a block that would reach past the
+  /// line's end is read at the line's last block instead, its characters
+  /// before `from` dropped.
+  uint32_t BlockEvents(const char* from) const {
+    const char* at = from < last_block_ ? from : last_block_;
+    return SkipEvents(at) >> (from - at);
+  }
+
+  /// Whether the letter at `word`, after `front` (where the skip began, at a
+  /// token), stands inside a name: a name character comes right before it,
+  /// or digits alone and a name character before them.
+  static bool InsideName(const char* front, const char* word) {
+    if (word == front || !IsNameTailChar(word[-1])) return false;
+    const char* p = word;
+    while (p != front && IsDigit(p[-1])) --p;
+    return p != front && IsNameChar(p[-1]);
   }
 
   /// Moves a keyword of `size` characters that the classifier found, and the
@@ -359,7 +441,10 @@ class LineScan {
   bool in_dim_list_;
   const char* p_;
   const char* end_;
+  /// Where the line's last block begins.
+  const char* last_block_;
   const char* statement_;
+  char short_line_[kBlock] = {};
 };
 
 }  // namespace

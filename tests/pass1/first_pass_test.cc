@@ -144,6 +144,48 @@ TEST(FirstPassTest, NamesOfEveryLengthEndWhereTheyEnd) {
   }
 }
 
+// After an assignment's "=" the scan looks only for jumps, comments, strings,
+// DIM and ":"; each row puts what it looks for after fillers of every length,
+// so that it stands at every place of a block of characters, at the end of a
+// short line and of a long one.
+TEST(FirstPassTest, FindsWhatCountsAfterAnAssignmentWhereverItStands) {
+  struct Case {
+    std::string lead, filler;  // the filler repeated after the lead
+    std::string text;
+    V referenced;
+  };
+  const Case cases[] = {
+      {"", "+", "GOTO 5", {"5"}},   {"", " ", "goto 5", {"5"}},
+      {"", "+", "GOTO", {""}},      {"Y", "Y", "GOTO 5", {}},
+      {"$", "$", "GOTO 5", {}},     {"%", "%", "THEN 5", {}},
+      {"", "1", "GOTO 5", {"5"}},   {"", "+", "N1GOTO 5", {}},
+      {"", "+", "N1$1GOTO 5", {}},  {"", "+", "1GOSUB 5", {"5"}},
+      {"", "+", "GOTOX 5", {}},     {"", "+", "THEN 5 ELSE 6", {"5", "6"}},
+      {"", "+", "REM GOTO 5", {}},  {"", "+", "REMX GOTO 5", {"5"}},
+      {"", "+", "' GOTO 5", {}},    {"", "+", "\"GOTO 5\" GOTO 6", {"6"}},
+      {"", "+", "\"GOTO 5", {}},    {"", "+", ":B=1 GOTO 5", {"5"}},
+      {"", "+", "\rGOTO 5", {"5"}}, {"TO", "TO", "GOTO 5", {}},
+      {"E", "E1", "ELSE 5", {}},
+  };
+  for (const Case& c : cases) {
+    for (size_t n = 0; n <= 40; ++n) {
+      std::string line = "A=" + c.lead;
+      for (size_t i = 0; i < n; ++i) line += c.filler;
+      line += c.text;
+      SCOPED_TRACE(line);
+      Found found = Scan({line});
+      EXPECT_EQ(std::set<std::string>(c.referenced.begin(), c.referenced.end()).size(),
+                found.referenced.size());
+      for (const std::string& number : c.referenced) EXPECT_TRUE(found.referenced.Contains(number));
+    }
+  }
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string line = "A=" + std::string(n, '+') + "DIM Q(1)";
+    SCOPED_TRACE(line);
+    EXPECT_EQ((V{"Q(1)"}), Scan({line}).arrays);
+  }
+}
+
 using FirstPassRunTest = TempDirTest;
 
 TEST_F(FirstPassRunTest, HeaderListsWhatThePassFound) {
