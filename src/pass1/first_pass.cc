@@ -102,32 +102,31 @@ constexpr size_t kBlock = 16;
   __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   __m128i lower = _mm_or_si128(c, _mm_set1_epi8(0x20));
   auto is = [](__m128i v, char what) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(what)); };
-  // The characters from `first` to `last`, compared without sign.
-  auto within = [](__m128i v, char first, char last) {
-    __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(first));
-    return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(static_cast<char>(last - first))),
-                          offset);
-  };
-  // The name characters that share a stop word's first letter's low bits.
-  __m128i word = _mm_or_si128(_mm_or_si128(_mm_or_si128(is(lower, 'g'), is(lower, 't')),
-                                           _mm_or_si128(is(lower, 'e'), is(lower, 'r'))),
-                              _mm_or_si128(is(lower, 'd'), within(c, '$', '%')));
+  __m128i offset = _mm_sub_epi8(lower, _mm_set1_epi8('a'));
+  __m128i letters = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8('z' - 'a')), offset);
+  __m128i words = _mm_or_si128(_mm_or_si128(_mm_or_si128(is(lower, 'g'), is(lower, 't')),
+                                            _mm_or_si128(is(lower, 'e'), is(lower, 'r'))),
+                               is(lower, 'd'));
   __m128i stops =
       _mm_or_si128(_mm_or_si128(is(c, ':'), is(c, '"')), _mm_or_si128(is(c, '\''), is(c, '\r')));
-  auto bits = [](__m128i v) { return static_cast<uint32_t>(_mm_movemask_epi8(v)); };
-  uint32_t letters = bits(within(lower, 'a', 'z'));
-  uint32_t stop_bits = bits(stops);
-  uint32_t word_bits = bits(word);
+  // Moved up a character: whether a letter comes right before.
+  __m128i after_letter = _mm_slli_si128(letters, 1);
+  return static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_or_si128(stops, _mm_andnot_si128(after_letter, words))));
 #else
-  uint32_t letters = 0, stop_bits = 0, word_bits = 0;
+  uint32_t events = 0;
+  bool after_letter = false;
   for (size_t i = 0; i < kBlock; ++i) {
     uint8_t cls = SkipClass(at[i]);
-    letters |= uint32_t{UpperChar(at[i]) >= 'A' && UpperChar(at[i]) <= 'Z'} << i;
-    stop_bits |= uint32_t{cls == kSkipStop || cls == kSkipMarker} << i;
-    word_bits |= uint32_t{cls == kSkipWord} << i;
+    char upper = UpperChar(at[i]);
+    bool letter = upper >= 'A' && upper <= 'Z';
+    bool event =
+        cls == kSkipStop || cls == kSkipMarker || (cls == kSkipWord && letter && !after_letter);
+    events |= uint32_t{event} << i;
+    after_letter = letter;
   }
+  return events;
 #endif
-  return stop_bits | (word_bits & ~(letters << 1));
 }
 
 /// One line of the first pass. Its tokens are GOTO, GOSUB, THEN, ELSE, REM,
@@ -157,6 +156,7 @@ class LineScan {
     }
     end_ = p_ + text.size();
     last_block_ = end_ - kBlock;
+    events_at_ = end_;
     statement_ = p_;
   }
 
@@ -294,7 +294,7 @@ class LineScan {
     uint32_t events = BlockEvents(block);
     for (;;) {
       while (events == 0) {
-        block += kBlock;
+        block = events_at_ + kBlock;
         events = BlockEvents(block);
       }
       const char* word = block + std::countr_zero(events);
@@ -330,23 +330,21 @@ class LineScan {
         }
       }
       // What the name holds is none.
-      p = RunEnd(p, IsNameTailChar);
-      auto passed = static_cast<size_t>(p - block);
-      if (passed < kBlock) {
-        events &= ~uint32_t{0} << passed;
-      } else {
-        block = p;
-        events = BlockEvents(block);
-      }
+      block = RunEnd(p, IsNameTailChar);
+      events = BlockEvents(block);
     }
   }
 
-  /// SkipEvents for the block at `from`; a block that would reach past the
-  /// line's end is read at the line's last block instead, its characters
-  /// before `from` dropped.
-  uint32_t BlockEvents(const char* from) const {
-    const char* at = from < last_block_ ? from : last_block_;
-    return SkipEvents(at) >> (from - at);
+  /// SkipEvents from `from` to the end of the block read last, which is
+  /// kept: the scan after a name or a jump's number most often goes on in
+  /// it. A block that would reach past the line's end is read at the line's
+  /// last block instead.
+  uint32_t BlockEvents(const char* from) {
+    if (static_cast<size_t>(from - events_at_) >= kBlock) {
+      events_at_ = from < last_block_ ? from : last_block_;
+      events_ = SkipEvents(events_at_);
+    }
+    return events_ >> (from - events_at_);
   }
 
   /// Whether the letter at `word`, after `front` (where the skip began, at a
@@ -443,6 +441,9 @@ class LineScan {
   const char* end_;
   /// Where the line's last block begins.
   const char* last_block_;
+  /// The block that SkipEvents read last, and what it found.
+  const char* events_at_;
+  uint32_t events_ = 0;
   const char* statement_;
   char short_line_[kBlock] = {};
 };
