@@ -145,6 +145,25 @@ TEST_F(ConverterTest, FindsTheDollarAtEveryPlaceOfAName) {
   CheckBodies(cases);
 }
 
+TEST_F(ConverterTest, TakesNamesWholeAcrossSixteenCharacters) {
+  // Names are measured sixteen characters at a time: names that end or hold
+  // a "$" around that width, at the line's end and before more of it, and
+  // after a keyword that leaves a short rest of the line.
+  std::vector<ListingCase> cases;
+  for (size_t size = 13; size <= 19; ++size) {
+    for (size_t at : {size_t{0}, size - 2, size - 1}) {
+      std::string name(size, 'N');
+      name[at] = '$';
+      std::string renamed = name;
+      renamed.replace(at, 1, "_Str");
+      cases.push_back({{"10 " + name}, "/P", "        " + renamed + "\r\n\r\n"});
+      cases.push_back({{"10 X=" + name + "+1"}, "/C", "        X = " + renamed + " + 1\r\n\r\n"});
+      cases.push_back({{"10 " + name + "1=1"}, "", "        " + name + "1 = 1\r\n\r\n"});
+    }
+  }
+  CheckBodies(cases);
+}
+
 TEST_F(ConverterTest, ChoosesBetweenWriteAndWriteLn) {
   CheckBodies({
       {{"10 PRINT"}, "/P", "        WriteLn\r\n\r\n"},
