@@ -226,7 +226,8 @@ void ConvertNumber(LineCursor& cursor, TokenCount& count) {
   ++count.value;
   std::string_view rest = cursor.SourceView();
   // The first character is a digit or a point.
-  size_t n = LineRunEnd(rest, 1, IsNumberChar);
+  size_t n = detail::BlockRun(cursor.Masks().number);
+  if (n == detail::kBlock) n = LineRunEnd(rest, n, IsNumberChar);
   if (n < rest.size() && UpperChar(rest[n]) == 'E') ++n;
   if (n < rest.size() && (rest[n] == '+' || rest[n] == '-')) ++n;
   n += RunLength(rest, n, IsDigit);
@@ -425,7 +426,10 @@ void ConvertStep(RunState& run, LineCursor& cursor, TokenCount& count, bool str_
   } else {
     token = ClassifySymbol(cursor.SourceView());
   }
-  if (ConvertKeyword(run, cursor, count, token, before, keyword_start)) return;
+  // Most names are no keyword: they skip the jump through the actions' table.
+  if (token.keyword != Keyword::kNone &&
+      ConvertKeyword(run, cursor, count, token, before, keyword_start))
+    return;
   if (name)
     ConvertName(cursor, count, masks, str_names);
   else

@@ -2,10 +2,12 @@
 // matching keywords there.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -71,6 +73,7 @@ struct BlockMasks {
   uint32_t space_or_tab;
   uint32_t name;
   uint32_t name_tail;
+  uint32_t number;
   uint32_t dollar;
 };
 
@@ -99,6 +102,7 @@ inline BlockMasks MasksOfFirst(const char* p, size_t n) {
     masks.space_or_tab |= bit(cls & kSpaceOrTab);
     masks.name |= bit(cls & kName);
     masks.name_tail |= bit(cls & kNameTail);
+    masks.number |= bit(cls & kNumber);
     masks.dollar |= bit(p[i] == '$');
   }
   return masks;
@@ -112,11 +116,13 @@ inline BlockMasks MasksAt(const char* p) {
   __m128i letter = InRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
   __m128i marks = _mm_or_si128(_mm_or_si128(Equal(v, '!'), Equal(v, '@')), Equal(v, '_'));
   __m128i name = _mm_or_si128(_mm_or_si128(letter, InRange(v, '#', '%')), marks);
+  __m128i digit = InRange(v, '0', '9');
   return {
       Bits(_mm_andnot_si128(Equal(v, '\r'), InRange(v, 1, 32))),
       Bits(_mm_or_si128(Equal(v, ' '), Equal(v, '\t'))),
       Bits(name),
-      Bits(_mm_or_si128(name, InRange(v, '0', '9'))),
+      Bits(_mm_or_si128(name, digit)),
+      Bits(_mm_or_si128(digit, Equal(v, '.'))),
       Bits(Equal(v, '$')),
   };
 #else
@@ -145,8 +151,10 @@ inline BlockMasks MasksOfShort(const char* p, size_t n) {
 
 /// The masks with the first `n` characters dropped.
 inline BlockMasks Dropped(BlockMasks masks, size_t n) {
-  return {masks.blank >> n, masks.space_or_tab >> n, masks.name >> n, masks.name_tail >> n,
-          masks.dollar >> n};
+  for (uint32_t* mask : {&masks.blank, &masks.space_or_tab, &masks.name, &masks.name_tail,
+                         &masks.number, &masks.dollar})
+    *mask >>= n;
+  return masks;
 }
 
 /// How many characters of a block from the first on have their bit in
@@ -253,7 +261,7 @@ struct LineCursor {
     size_t size = SourceSize();
     if (static_cast<size_t>(source_end - floor) < detail::kBlock)
       return detail::MasksOfShort(source, size);
-    size_t back = size < detail::kBlock ? detail::kBlock - size : 0;
+    size_t back = detail::kBlock - std::min(size, detail::kBlock);
     return detail::Dropped(detail::MasksAt(source - back), back);
   }
   void MoveBlanks() {

@@ -47,6 +47,7 @@ void ExpectSameMasks(const detail::BlockMasks& want, const detail::BlockMasks& g
   EXPECT_EQ(want.space_or_tab, got.space_or_tab);
   EXPECT_EQ(want.name, got.name);
   EXPECT_EQ(want.name_tail, got.name_tail);
+  EXPECT_EQ(want.number, got.number);
   EXPECT_EQ(want.dollar, got.dollar);
 }
 
@@ -72,6 +73,7 @@ TEST(BlockMasksTest, SeesNothingPastTheLineEnd) {
       std::string line(size, 'N');
       if (stop < size) line[stop] = '$';
       if (stop + 1 < size) line[stop + 1] = ' ';
+      if (stop + 2 < size) line[stop + 2] = '7';
       for (size_t front = 0; front < size; ++front) {
         for (size_t floor : {size_t{0}, front}) {
           SCOPED_TRACE(testing::Message() << line << " from " << front << " floor " << floor);
