@@ -124,24 +124,24 @@ void CountKeyword(RunState& run, TokenCount& count, bool comment) {
 }
 
 /// The operators: each replaced by its form in the selected dialect. The
-/// relational operators and "=" mark where a sign may follow.
-void ConvertOperator(RunState& run, LineCursor& cursor, TokenCount count, const Test& test,
-                     char* keyword_start) {
+/// relational operators and "=" mark where a sign may follow. One function
+/// an action, so that the jump on the action is the only choice made.
+template <Action kAction>
+void ConvertOperator(RunState& run, LineCursor& cursor, TokenCount& count, TokenClass token,
+                     const Test& test, char* before, char* keyword_start) {
+  cursor.SkipKeyword(token.size);
+  CountKeyword(run, count, false);
   std::string_view text = test.text;
-  switch (test.action) {
-    case Action::kRelational:
-      run.OperatorMark = count.value;
-      if (!HasForm(text)) text = Forms(run).not_equal;
-      break;
-    case Action::kEquals:
-      run.OperatorMark = count.value;
-      text = count.value == run.AssignmentCount ? Forms(run).assignment : Forms(run).comparison;
-      break;
-    case Action::kMinus:
-      text = count.value - 1 == run.OperatorMark ? " -" : " - ";
-      break;
-    default:
-      break;
+  if constexpr (kAction == Action::kRelational) {
+    run.OperatorMark = count.value;
+    if (!HasForm(text)) text = Forms(run).not_equal;
+    // The first test of the order is the one that moved the blanks.
+    if (token.keyword == Keyword::kNotEqual) keyword_start = before;
+  } else if constexpr (kAction == Action::kEquals) {
+    run.OperatorMark = count.value;
+    text = count.value == run.AssignmentCount ? Forms(run).assignment : Forms(run).comparison;
+  } else if constexpr (kAction == Action::kMinus) {
+    text = count.value - 1 == run.OperatorMark ? " -" : " - ";
   }
   cursor.ReplaceTakenKeyword(keyword_start, text);
 }
@@ -352,14 +352,16 @@ bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenCount& count, TokenC
     case Action::kNone:
       return false;
     case Action::kOperator:
+      ConvertOperator<Action::kOperator>(run, cursor, count, token, test, before, keyword_start);
+      return true;
     case Action::kRelational:
+      ConvertOperator<Action::kRelational>(run, cursor, count, token, test, before, keyword_start);
+      return true;
     case Action::kEquals:
+      ConvertOperator<Action::kEquals>(run, cursor, count, token, test, before, keyword_start);
+      return true;
     case Action::kMinus:
-      cursor.SkipKeyword(token.size);
-      CountKeyword(run, count, false);
-      // The first test of the order is the one that moved the blanks.
-      ConvertOperator(run, cursor, count, test,
-                      token.keyword == Keyword::kNotEqual ? before : keyword_start);
+      ConvertOperator<Action::kMinus>(run, cursor, count, token, test, before, keyword_start);
       return true;
     case Action::kStringLiteral:
       ConvertStringLiterals(cursor, IsPascal(run));
