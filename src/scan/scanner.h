@@ -69,8 +69,6 @@ namespace detail {
 /// (bit 0 the first): a run of a class is then measured with no branch on
 /// where it ends.
 struct BlockMasks {
-  uint32_t blank;
-  uint32_t space_or_tab;
   uint32_t name;
   uint32_t name_tail;
   uint32_t number;
@@ -98,8 +96,6 @@ inline BlockMasks MasksOfFirst(const char* p, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     uint8_t cls = kCharClasses[static_cast<unsigned char>(p[i])];
     auto bit = [i](bool in) { return static_cast<uint32_t>(in) << i; };
-    masks.blank |= bit(cls & kBlank);
-    masks.space_or_tab |= bit(cls & kSpaceOrTab);
     masks.name |= bit(cls & kName);
     masks.name_tail |= bit(cls & kNameTail);
     masks.number |= bit(cls & kNumber);
@@ -118,8 +114,6 @@ inline BlockMasks MasksAt(const char* p) {
   __m128i name = _mm_or_si128(_mm_or_si128(letter, InRange(v, '#', '%')), marks);
   __m128i digit = InRange(v, '0', '9');
   return {
-      Bits(_mm_andnot_si128(Equal(v, '\r'), InRange(v, 1, 32))),
-      Bits(_mm_or_si128(Equal(v, ' '), Equal(v, '\t'))),
       Bits(name),
       Bits(_mm_or_si128(name, digit)),
       Bits(_mm_or_si128(digit, Equal(v, '.'))),
@@ -151,9 +145,7 @@ inline BlockMasks MasksOfShort(const char* p, size_t n) {
 
 /// The masks with the first `n` characters dropped.
 inline BlockMasks Dropped(BlockMasks masks, size_t n) {
-  for (uint32_t* mask : {&masks.blank, &masks.space_or_tab, &masks.name, &masks.name_tail,
-                         &masks.number, &masks.dollar})
-    *mask >>= n;
+  for (uint32_t* mask : {&masks.name, &masks.name_tail, &masks.number, &masks.dollar}) *mask >>= n;
   return masks;
 }
 

@@ -43,8 +43,6 @@ TEST(LineRunEndTest, EndsAtTheFirstCharacterThatFailsOrAtTheEnd) {
 }
 
 void ExpectSameMasks(const detail::BlockMasks& want, const detail::BlockMasks& got) {
-  EXPECT_EQ(want.blank, got.blank);
-  EXPECT_EQ(want.space_or_tab, got.space_or_tab);
   EXPECT_EQ(want.name, got.name);
   EXPECT_EQ(want.name_tail, got.name_tail);
   EXPECT_EQ(want.number, got.number);
