@@ -204,60 +204,45 @@ inline uint32_t NameRunLength(std::string_view text) {
   return static_cast<uint32_t>(1 + RunLength(text, 1, IsNameChar));
 }
 
-namespace detail {
-
-struct SymbolEntry {
-  Keyword keyword = Keyword::kNone;
-  uint8_t size = 0;
-  bool looks_on = false;  // "<", ">" and "&": the next character decides
-};
-
-/// The symbol keyword of each first character, so that a symbol costs a load
-/// and no jump through a switch.
-constexpr std::array<SymbolEntry, 256> MakeSymbols() {
-  std::array<SymbolEntry, 256> symbols{};
-  auto set = [&symbols](char c, Keyword keyword, bool looks_on = false) {
-    symbols[static_cast<unsigned char>(c)] = {keyword, 1, looks_on};
-  };
-  set('<', Keyword::kLess, true);
-  set('>', Keyword::kGreater, true);
-  set('=', Keyword::kEquals);
-  set('*', Keyword::kTimes);
-  set('/', Keyword::kDivide);
-  set('+', Keyword::kPlus);
-  set(',', Keyword::kComma);
-  set('-', Keyword::kMinus);
-  set(':', Keyword::kColon);
-  set('(', Keyword::kOpenParen);
-  set(')', Keyword::kCloseParen);
-  set('\'', Keyword::kApostrophe);
-  set('"', Keyword::kQuote);
-  symbols['&'] = {Keyword::kNone, 0, true};
-  return symbols;
-}
-
-inline constexpr std::array<SymbolEntry, 256> kSymbols = MakeSymbols();
-
-}  // namespace detail
-
 /// ClassifyToken for a token that does not begin with a name character.
 inline TokenClass ClassifySymbol(std::string_view text) {
-  const detail::SymbolEntry& entry = detail::kSymbols[static_cast<unsigned char>(text[0])];
-  if (!entry.looks_on) return {entry.keyword, entry.size};
   // Only three symbols look at the character after them.
-  char next = text.size() > 1 ? text[1] : '\0';
+  auto next = [text] { return text.size() > 1 ? text[1] : '\0'; };
   switch (text[0]) {
     case '<':
-      if (next == '>') return {Keyword::kNotEqual, 2};
-      if (next == '=') return {Keyword::kLessEqual, 2};
+      if (next() == '>') return {Keyword::kNotEqual, 2};
+      if (next() == '=') return {Keyword::kLessEqual, 2};
       return {Keyword::kLess, 1};
     case '>':
-      if (next == '=') return {Keyword::kGreaterEqual, 2};
+      if (next() == '=') return {Keyword::kGreaterEqual, 2};
       return {Keyword::kGreater, 1};
-    default:  // "&"
-      if (UpperChar(next) == 'H') return {Keyword::kHex, 2};
-      return {};
+    case '=':
+      return {Keyword::kEquals, 1};
+    case '*':
+      return {Keyword::kTimes, 1};
+    case '/':
+      return {Keyword::kDivide, 1};
+    case '+':
+      return {Keyword::kPlus, 1};
+    case ',':
+      return {Keyword::kComma, 1};
+    case '-':
+      return {Keyword::kMinus, 1};
+    case ':':
+      return {Keyword::kColon, 1};
+    case '(':
+      return {Keyword::kOpenParen, 1};
+    case ')':
+      return {Keyword::kCloseParen, 1};
+    case '\'':
+      return {Keyword::kApostrophe, 1};
+    case '"':
+      return {Keyword::kQuote, 1};
+    case '&':
+      if (UpperChar(next()) == 'H') return {Keyword::kHex, 2};
+      break;
   }
+  return {};
 }
 
 /// The class of the token at the front of `text`, which is not empty and does
