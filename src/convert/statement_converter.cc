@@ -124,24 +124,24 @@ void CountKeyword(RunState& run, TokenCount& count, bool comment) {
 }
 
 /// The operators: each replaced by its form in the selected dialect. The
-/// relational operators and "=" mark where a sign may follow.
-void ConvertOperator(RunState& run, LineCursor& cursor, TokenCount count, const Test& test,
-                     char* keyword_start) {
+/// relational operators and "=" mark where a sign may follow. One function
+/// an action, so that the jump on the action is the only choice made.
+template <Action kAction>
+void ConvertOperator(RunState& run, LineCursor& cursor, TokenCount& count, TokenClass token,
+                     const Test& test, char* before, char* keyword_start) {
+  cursor.SkipKeyword(token.size);
+  CountKeyword(run, count, false);
   std::string_view text = test.text;
-  switch (test.action) {
-    case Action::kRelational:
-      run.OperatorMark = count.value;
-      if (!HasForm(text)) text = Forms(run).not_equal;
-      break;
-    case Action::kEquals:
-      run.OperatorMark = count.value;
-      text = count.value == run.AssignmentCount ? Forms(run).assignment : Forms(run).comparison;
-      break;
-    case Action::kMinus:
-      text = count.value - 1 == run.OperatorMark ? " -" : " - ";
-      break;
-    default:
-      break;
+  if constexpr (kAction == Action::kRelational) {
+    run.OperatorMark = count.value;
+    if (!HasForm(text)) text = Forms(run).not_equal;
+    // The first test of the order is the one that moved the blanks.
+    if (token.keyword == Keyword::kNotEqual) keyword_start = before;
+  } else if constexpr (kAction == Action::kEquals) {
+    run.OperatorMark = count.value;
+    text = count.value == run.AssignmentCount ? Forms(run).assignment : Forms(run).comparison;
+  } else if constexpr (kAction == Action::kMinus) {
+    text = count.value - 1 == run.OperatorMark ? " -" : " - ";
   }
   cursor.ReplaceTakenKeyword(keyword_start, text);
 }
@@ -221,64 +221,53 @@ void ConvertHex(RunState& run) {
   cursor.Store(run);
 }
 
-/// True when one of the first `n` (at least one) characters of the source is
-/// "$". Names are short: one load tests eight of them at once.
-bool HasDollar(const LineCursor& cursor, size_t n) {
-  if (std::endian::native == std::endian::little && n <= 8 && cursor.SourceSize() >= 8) {
-    uint64_t word;
-    std::memcpy(&word, cursor.source, 8);
-    uint64_t x = word ^ 0x2424242424242424ull;
-    // The lowest byte that is "$" sets its top bit here; a byte above it may
-    // be set wrongly, but then the true one lies within the first `n` too.
-    uint64_t dollars = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-    // No "$" at all gives 64, past the first `n`.
-    return static_cast<size_t>(std::countr_zero(dollars)) < 8 * n;
-  }
-  // Near the end of the line: a short name, looked at a character at a time.
-  for (size_t i = 0; i < n; ++i) {
-    if (cursor.source[i] == '$') return true;
-  }
-  return false;
-}
-
 /// A number (its digits, point and exponent), taken over as it stands.
 void ConvertNumber(LineCursor& cursor, TokenCount& count) {
   ++count.value;
   std::string_view rest = cursor.SourceView();
   // The first character is a digit or a point.
-  size_t n = LineRunEnd(rest, 1, IsNumberChar);
+  size_t n = detail::BlockRun(cursor.Masks().number);
+  if (n == detail::kBlock) n = LineRunEnd(rest, n, IsNumberChar);
   if (n < rest.size() && UpperChar(rest[n]) == 'E') ++n;
   if (n < rest.size() && (rest[n] == '+' || rest[n] == '-')) ++n;
   n += RunLength(rest, n, IsDigit);
   cursor.MoveToken(n);
 }
 
-/// A name (whose run of name characters, where its digits begin, is
-/// `name_size` long) or another character that no keyword begins with at
-/// the front of the source, which is not empty, taken over as it stands but
-/// for the "$" of names when `str_names` (the C and Pascal forms).
-void ConvertDefault(LineCursor& cursor, TokenCount& count, size_t name_size, bool str_names) {
+/// A name at the front of the source, whose class masks are `masks`, taken
+/// over as it stands but for its "$" when `str_names` (the C and Pascal
+/// forms).
+void ConvertName(LineCursor& cursor, TokenCount& count, const detail::BlockMasks& masks,
+                 bool str_names) {
   ++count.value;
-  if (name_size > 0) {
-    size_t n = LineRunEnd(cursor.SourceView(), name_size, IsNameTailChar);
-    if (str_names && HasDollar(cursor, n)) {
-      // Every "$" of the name becomes "_Str".
-      for (; n > 0; --n) {
-        if (*cursor.source == '$') {
-          cursor.Append("_Str");
-          ++cursor.source;
-        } else {
-          cursor.MoveChars(1);
-        }
-      }
-    } else {
-      cursor.MoveToken(n);
-    }
-  } else {
-    cursor.MoveChars(1);
-    size_t spaces = cursor.Run([](char d) { return d == ' '; });
-    if (spaces > 0) cursor.MoveChars(spaces);
+  size_t n = detail::BlockRun(masks.name_tail);
+  // The name's digits follow its name characters: the run of both ends it.
+  if (n == detail::kBlock) n = LineRunEnd(cursor.SourceView(), detail::kBlock, IsNameTailChar);
+  if (!str_names ||
+      (n < detail::kBlock ? (masks.dollar & ((1u << n) - 1)) == 0
+                          : masks.dollar == 0 && std::memchr(cursor.source + detail::kBlock, '$',
+                                                             n - detail::kBlock) == nullptr)) {
+    cursor.MoveToken(n);
+    return;
   }
+  // Every "$" of the name becomes "_Str".
+  for (; n > 0; --n) {
+    if (*cursor.source == '$') {
+      cursor.Append("_Str");
+      ++cursor.source;
+    } else {
+      cursor.MoveChars(1);
+    }
+  }
+}
+
+/// A character that no keyword begins with at the front of the source, which
+/// is not empty, taken over as it stands with the spaces after it.
+void ConvertDefault(LineCursor& cursor, TokenCount& count) {
+  ++count.value;
+  cursor.MoveChars(1);
+  size_t spaces = cursor.Run([](char d) { return d == ' '; });
+  if (spaces > 0) cursor.MoveChars(spaces);
 }
 
 /// The keywords whose actions touch more than the token: they work on
@@ -363,14 +352,16 @@ bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenCount& count, TokenC
     case Action::kNone:
       return false;
     case Action::kOperator:
+      ConvertOperator<Action::kOperator>(run, cursor, count, token, test, before, keyword_start);
+      return true;
     case Action::kRelational:
+      ConvertOperator<Action::kRelational>(run, cursor, count, token, test, before, keyword_start);
+      return true;
     case Action::kEquals:
+      ConvertOperator<Action::kEquals>(run, cursor, count, token, test, before, keyword_start);
+      return true;
     case Action::kMinus:
-      cursor.SkipKeyword(token.size);
-      CountKeyword(run, count, false);
-      // The first test of the order is the one that moved the blanks.
-      ConvertOperator(run, cursor, count, test,
-                      token.keyword == Keyword::kNotEqual ? before : keyword_start);
+      ConvertOperator<Action::kMinus>(run, cursor, count, token, test, before, keyword_start);
       return true;
     case Action::kStringLiteral:
       ConvertStringLiterals(cursor, IsPascal(run));
@@ -420,16 +411,31 @@ void ConvertStep(RunState& run, LineCursor& cursor, TokenCount& count, bool str_
     }
   }
   // No keyword begins with a digit or a point: a number needs no keyword
-  // test. The test for a name, the commonest token, comes first all the same
-  // (ClassifyToken makes it again at no cost).
-  if (!IsNameChar(*cursor.source) && IsNumberChar(*cursor.source)) {
+  // test. The test for a name, the commonest token, comes first all the same.
+  bool name = IsNameChar(*cursor.source);
+  if (!name && IsNumberChar(*cursor.source)) {
     ConvertNumber(cursor, count);
     return;
   }
   char* keyword_start = cursor.put;
-  TokenClass token = ClassifyToken(cursor.SourceView());
-  if (ConvertKeyword(run, cursor, count, token, before, keyword_start)) return;
-  ConvertDefault(cursor, count, token.size, str_names);
+  detail::BlockMasks masks{};
+  TokenClass token;
+  if (name) {
+    masks = cursor.Masks();
+    size_t size = detail::BlockRun(masks.name);
+    if (size == detail::kBlock) size = LineRunEnd(cursor.SourceView(), size, IsNameChar);
+    token = {WordKeyword(cursor.SourceView(), size), static_cast<uint32_t>(size)};
+  } else {
+    token = ClassifySymbol(cursor.SourceView());
+  }
+  // Most names are no keyword: they skip the jump through the actions' table.
+  if (token.keyword != Keyword::kNone &&
+      ConvertKeyword(run, cursor, count, token, before, keyword_start))
+    return;
+  if (name)
+    ConvertName(cursor, count, masks, str_names);
+  else
+    ConvertDefault(cursor, count);
 }
 
 /// True when nothing but the end-of-line marker, or nothing at all, is left.

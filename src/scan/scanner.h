@@ -2,10 +2,17 @@
 // matching keywords there.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/run_state.h"
 #include "base/text_utils.h"
@@ -56,6 +63,98 @@ inline bool IsDigit(char c) { return detail::Is(c, detail::kDigit); }
 /// The digits and the point of a number.
 inline bool IsNumberChar(char c) { return detail::Is(c, detail::kNumber); }
 
+namespace detail {
+
+/// Which of sixteen characters belong to each class, one bit a character
+/// (bit 0 the first): a run of a class is then measured with no branch on
+/// where it ends.
+struct BlockMasks {
+  uint32_t name;
+  uint32_t name_tail;
+  uint32_t number;
+  uint32_t dollar;
+};
+
+constexpr size_t kBlock = 16;
+
+#if defined(__SSE2__)
+/// Per character: 0xFF where `lo` <= c <= `hi`, unsigned.
+inline __m128i InRange(__m128i v, unsigned char lo, unsigned char hi) {
+  __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - lo)));
+  return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(hi - lo + 1 - 0x80)));
+}
+
+inline __m128i Equal(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+
+inline uint32_t Bits(__m128i v) { return static_cast<uint32_t>(_mm_movemask_epi8(v)); }
+#endif
+
+/// The masks of the first `n` (at most sixteen) characters at `p`, a
+/// character at a time.
+inline BlockMasks MasksOfFirst(const char* p, size_t n) {
+  BlockMasks masks{};
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t cls = kCharClasses[static_cast<unsigned char>(p[i])];
+    auto bit = [i](bool in) { return static_cast<uint32_t>(in) << i; };
+    masks.name |= bit(cls & kName);
+    masks.name_tail |= bit(cls & kNameTail);
+    masks.number |= bit(cls & kNumber);
+    masks.dollar |= bit(p[i] == '$');
+  }
+  return masks;
+}
+
+/// The masks of the sixteen characters at `p`, which are all readable.
+inline BlockMasks MasksAt(const char* p) {
+#if defined(__SSE2__)
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Setting the 0x20 bit folds "A"-"Z" onto "a"-"z" and nothing else onto them.
+  __m128i letter = InRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+  __m128i marks = _mm_or_si128(_mm_or_si128(Equal(v, '!'), Equal(v, '@')), Equal(v, '_'));
+  __m128i name = _mm_or_si128(_mm_or_si128(letter, InRange(v, '#', '%')), marks);
+  __m128i digit = InRange(v, '0', '9');
+  return {
+      Bits(name),
+      Bits(_mm_or_si128(name, digit)),
+      Bits(_mm_or_si128(digit, Equal(v, '.'))),
+      Bits(Equal(v, '$')),
+  };
+#else
+  return MasksOfFirst(p, kBlock);
+#endif
+}
+
+/// The masks of the `n` characters at `p`, fewer than sixteen but at least
+/// one: copied into a block of code 0 by two overlapping moves, which pick
+/// their way by the length's size class alone.
+inline BlockMasks MasksOfShort(const char* p, size_t n) {
+  char block[kBlock] = {};
+  if (n >= 8) {
+    std::memcpy(block, p, 8);
+    std::memcpy(block + n - 8, p + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(block, p, 4);
+    std::memcpy(block + n - 4, p + n - 4, 4);
+  } else {
+    block[0] = p[0];
+    block[n / 2] = p[n / 2];
+    block[n - 1] = p[n - 1];
+  }
+  return MasksAt(block);
+}
+
+/// The masks with the first `n` characters dropped.
+inline BlockMasks Dropped(BlockMasks masks, size_t n) {
+  for (uint32_t* mask : {&masks.name, &masks.name_tail, &masks.number, &masks.dollar}) *mask >>= n;
+  return masks;
+}
+
+/// How many characters of a block from the first on have their bit in
+/// `mask` (of kBlock bits): kBlock when all do.
+inline uint32_t BlockRun(uint32_t mask) { return static_cast<uint32_t>(std::countr_one(mask)); }
+
+}  // namespace detail
+
 /// How many characters of `source`, from position `from` on, satisfy `is`.
 template <typename Predicate>
 size_t RunLength(std::string_view source, size_t from, Predicate is) {
@@ -98,6 +197,7 @@ struct LineCursor {
   const char* source_end;
   char* work;
   char* put;
+  const char* floor;  // the line is readable from here to source_end
 
   /// With room for `extra` more characters besides.
   static LineCursor Load(RunState& run, size_t extra = 0) {
@@ -105,7 +205,7 @@ struct LineCursor {
     TextBuffer& work = run.WorkLine;
     size_t size = work.size();
     work.reserve(size + kRoomPerChar * rest.size() + extra + kSpareRoom);
-    return {rest.data(), rest.data() + rest.size(), work.data(), work.data() + size};
+    return {rest.data(), rest.data() + rest.size(), work.data(), work.data() + size, rest.data()};
   }
   void Store(RunState& run) const {
     run.SourceLine.SetFront(source);
@@ -144,6 +244,17 @@ struct LineCursor {
     const char* p = source;
     while (p != source_end && is(*p)) ++p;
     return static_cast<size_t>(p - source);
+  }
+  /// The class masks of the next sixteen characters; those past the line's
+  /// end are in no class. Near the end, the sixteen that end the line are
+  /// looked at and the ones already taken dropped, so that no test on the
+  /// line's length picks the way but on short lines.
+  detail::BlockMasks Masks() const {
+    size_t size = SourceSize();
+    if (static_cast<size_t>(source_end - floor) < detail::kBlock)
+      return detail::MasksOfShort(source, size);
+    size_t back = detail::kBlock - std::min(size, detail::kBlock);
+    return detail::Dropped(detail::MasksAt(source - back), back);
   }
   void MoveBlanks() {
     while (source != source_end && IsBlankChar(*source)) *put++ = *source++;

@@ -145,6 +145,30 @@ TEST_F(ConverterTest, FindsTheDollarAtEveryPlaceOfAName) {
   CheckBodies(cases);
 }
 
+TEST_F(ConverterTest, TakesNamesAndNumbersWholeAcrossSixteenCharacters) {
+  // Names and numbers are measured sixteen characters at a time: names that
+  // end or hold a "$" around that width and numbers as long, at the line's
+  // end and before more of it.
+  std::vector<ListingCase> cases;
+  for (size_t size = 13; size <= 19; ++size) {
+    for (size_t at : {size_t{0}, size - 2, size - 1}) {
+      std::string name(size, 'N');
+      name[at] = '$';
+      std::string renamed = name;
+      renamed.replace(at, 1, "_Str");
+      cases.push_back({{"10 " + name}, "/P", "        " + renamed + "\r\n\r\n"});
+      cases.push_back({{"10 X=" + name + "+1"}, "/C", "        X = " + renamed + " + 1\r\n\r\n"});
+      cases.push_back({{"10 " + name + "1=1"}, "", "        " + name + "1 = 1\r\n\r\n"});
+    }
+    std::string number(size, '7');
+    number[size - 3] = '.';
+    cases.push_back({{"10 X=" + number}, "", "        X = " + number + "\r\n\r\n"});
+    cases.push_back({{"10 X=" + number + "-1"}, "", "        X = " + number + "-1\r\n\r\n"});
+    cases.push_back({{"10 X=" + number + "*Y"}, "", "        X = " + number + " * Y\r\n\r\n"});
+  }
+  CheckBodies(cases);
+}
+
 TEST_F(ConverterTest, ChoosesBetweenWriteAndWriteLn) {
   CheckBodies({
       {{"10 PRINT"}, "/P", "        WriteLn\r\n\r\n"},

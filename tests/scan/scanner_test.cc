@@ -1,5 +1,6 @@
 #include "scan/scanner.h"
 
+#include <string>
 #include <string_view>
 
 #include "base/failure.h"
@@ -38,6 +39,51 @@ TEST(LineRunEndTest, EndsAtTheFirstCharacterThatFailsOrAtTheEnd) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(row.end, LineRunEnd(row.text, row.from, IsNumberChar));
+  }
+}
+
+void ExpectSameMasks(const detail::BlockMasks& want, const detail::BlockMasks& got) {
+  EXPECT_EQ(want.name, got.name);
+  EXPECT_EQ(want.name_tail, got.name_tail);
+  EXPECT_EQ(want.number, got.number);
+  EXPECT_EQ(want.dollar, got.dollar);
+}
+
+TEST(BlockMasksTest, ClassesEveryCharacterAsTheTableDoes) {
+  // Each code at every place of a block of other characters.
+  for (int code = 0; code < 256; ++code) {
+    for (size_t at = 0; at < detail::kBlock; ++at) {
+      std::string block(detail::kBlock, at % 2 == 0 ? 'A' : '+');
+      block[at] = static_cast<char>(code);
+      SCOPED_TRACE(testing::Message() << "code " << code << " at " << at);
+      ExpectSameMasks(detail::MasksOfFirst(block.data(), detail::kBlock),
+                      detail::MasksAt(block.data()));
+    }
+  }
+}
+
+TEST(BlockMasksTest, SeesNothingPastTheLineEnd) {
+  // Lines of every length around a block's, a stopper at each place and the
+  // front at each place, so that the block reaches the line's end from
+  // every distance; the text before the front is the line's too, or not.
+  for (size_t size = 1; size <= 2 * detail::kBlock + 2; ++size) {
+    for (size_t stop = 0; stop <= size; ++stop) {
+      std::string line(size, 'N');
+      if (stop < size) line[stop] = '$';
+      if (stop + 1 < size) line[stop + 1] = ' ';
+      if (stop + 2 < size) line[stop + 2] = '7';
+      for (size_t front = 0; front < size; ++front) {
+        for (size_t floor : {size_t{0}, front}) {
+          SCOPED_TRACE(testing::Message() << line << " from " << front << " floor " << floor);
+          const char* text = line.data();
+          LineCursor cursor{text + front, text + size, nullptr, nullptr, text + floor};
+          size_t rest = size - front;
+          ExpectSameMasks(
+              detail::MasksOfFirst(text + front, rest < detail::kBlock ? rest : detail::kBlock),
+              cursor.Masks());
+        }
+      }
+    }
   }
 }
 
