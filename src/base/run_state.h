@@ -124,8 +124,8 @@ struct RunState {
   bool CodeAfterComment = false;
   BlockMarks BlockStack;
 
-  /// The progress line: "\r ", LineCounter's digits, counted up in place,
-  /// and ", L" make its first ProgressPrefix characters.
+  /// The progress line: "\r ", the count of the line to be shown next
+  /// (counted up in place) and ", L" make its first ProgressPrefix characters.
   TextBuffer ProgressText;
   size_t ProgressPrefix = 0;
 

@@ -80,12 +80,9 @@ void CopyShort(char* to, const char* from, size_t n, bool whole) {
   run.ProgressPrefix = text.size();
 }
 
-/// Counts the progress line's digits up by one, in step with LineCounter.
-void CountProgress(RunState& run) {
-  if (run.LineCounter == 1 || run.ProgressPrefix == 0) {
-    StartProgress(run);
-    return;
-  }
+/// Counts the progress line's digits up by one, for the line after the one
+/// just shown.
+void CountProgressUp(RunState& run) {
   TextBuffer& text = run.ProgressText;
   size_t last = run.ProgressPrefix - 4;  // before ", L"
   size_t i = last;
@@ -98,10 +95,9 @@ void CountProgress(RunState& run) {
   }
 }
 
-/// Shows the progress line of a line whose number is the `n` digits at
+/// Writes the progress line of a line whose number is the `n` digits at
 /// `digits`; `whole` tells that sixteen characters can be read there.
-void ShowProgress(RunState& run, const char* digits, size_t n, bool whole) {
-  CountProgress(run);
+void WriteProgress(RunState& run, const char* digits, size_t n, bool whole) {
   TextBuffer& progress = run.ProgressText;
   size_t prefix = run.ProgressPrefix;
   if (run.DirectConsole != nullptr) {
@@ -118,6 +114,16 @@ void ShowProgress(RunState& run, const char* digits, size_t n, bool whole) {
   CopyShort(progress.data() + prefix, digits, n, whole);
   progress.set_size(prefix + n);
   run.Console.rdbuf()->sputn(progress.data(), static_cast<std::streamsize>(progress.size()));
+}
+
+/// Shows the progress line, whose front holds LineCounter: made at a pass's
+/// first line, and counted up after each line for the next. Counted up just
+/// before the copy, the front would be read back while the digit stored
+/// into it is still on its way, which stalls the copy.
+void ShowProgress(RunState& run, const char* digits, size_t n, bool whole) {
+  if (run.LineCounter == 1 || run.ProgressPrefix == 0) StartProgress(run);
+  WriteProgress(run, digits, n, whole);
+  CountProgressUp(run);
 }
 
 /// Stops the run on the text that the last line's scan left unread; out of
