@@ -5,9 +5,18 @@
 
 namespace morv {
 
+size_t LineNumberSet::size() const {
+  size_t count = others_.size();
+  for (const std::unique_ptr<uint64_t[]>& bits : pages_) {
+    if (!bits) continue;
+    for (uint32_t i = 0; i < kPageSize / 64; ++i)
+      count += static_cast<size_t>(std::popcount(bits[i]));
+  }
+  return count;
+}
+
 void LineNumberSet::clear() {
   pages_.clear();
-  plain_count_ = 0;
   others_.clear();
 }
 
@@ -32,9 +41,8 @@ void AddLineNumber(RunState& run, std::string_view number, LineNumberSet& set) {
   uint64_t* bits = page < set.pages_.size() ? set.pages_[page].get() : nullptr;
   if (bits == nullptr) bits = set.NewPage(run, page);
   uint32_t bit = value & (LineNumberSet::kPageSize - 1);
-  uint64_t mask = uint64_t{1} << (bit & 63);
-  if ((bits[bit >> 6] & mask) == 0) ++set.plain_count_;
-  bits[bit >> 6] |= mask;
+  // Nothing waits for the word: it is often not in the cache.
+  bits[bit >> 6] |= uint64_t{1} << (bit & 63);
 }
 
 }  // namespace morv

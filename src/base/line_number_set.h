@@ -43,7 +43,8 @@ class LineNumberSet {
     uint32_t bit = value & (kPageSize - 1);
     return (pages_[page][bit >> 6] >> (bit & 63)) & 1;
   }
-  size_t size() const { return plain_count_ + others_.size(); }
+  /// Counted when asked, not at every reference: the pass only sets bits.
+  size_t size() const;
   bool empty() const { return size() == 0; }
   void clear();
 
@@ -96,7 +97,6 @@ class LineNumberSet {
   }
 
   std::vector<std::unique_ptr<uint64_t[]>> pages_;
-  size_t plain_count_ = 0;
   NameList others_;
 };
 
