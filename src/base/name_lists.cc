@@ -131,9 +131,18 @@ bool AllocateBlock(RunState& run, size_t size) {
   return true;
 }
 
-void AddName(RunState& run, std::string_view text, NameList& list) {
+namespace {
+
+/// Charges the memory of a node for `text`; ends the run when there is none.
+void ChargeNode(RunState& run, std::string_view text) {
   AllocateBlock(run, sizeof(NameNode) + text.size());
   CheckAllocation(run);
+}
+
+}  // namespace
+
+void AddName(RunState& run, std::string_view text, NameList& list) {
+  ChargeNode(run, text);
   list.Append(text);
 }
 
@@ -146,8 +155,7 @@ void RecordName(RunState& run, std::string_view text, NameList& list) {
     NameList::CountHits(slot);
     return;
   }
-  AllocateBlock(run, sizeof(NameNode) + text.size());
-  CheckAllocation(run);
+  ChargeNode(run, text);
   list.AppendAt(slot, text);
 }
 

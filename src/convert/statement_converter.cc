@@ -119,7 +119,7 @@ struct TokenCount {
 
 /// CountKeyword on the count held in a local.
 void CountKeyword(RunState& run, TokenCount& count, bool comment) {
-  if (run.CommentRun != 0 && !comment) run.CodeAfterComment = true;
+  NoteCodeAfterComment(run, comment);
   ++count.value;
 }
 

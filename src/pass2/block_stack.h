@@ -39,6 +39,13 @@ inline void OpenPendingBlock(RunState& run) {
   if (top == '_' || top == 'i') OpenIfBlock(run);
 }
 
+/// Whether OpenPendingBlock or, at a line's end, CloseLineBlocks has an IF
+/// block on top of the stack to open or to close.
+inline bool IfBlockOnTop(const RunState& run) {
+  char top = TopMark(run);
+  return top == '_' || top == 'i' || top == 'I';
+}
+
 /// At the end of a source line: closes the IF blocks on top of the stack.
 inline void CloseLineBlocks(RunState& run) {
   if (TopMark(run) == 'I') CloseIfBlocks(run);

@@ -103,8 +103,7 @@ void FlushStatement(RunState& run) {
 void EndSourceLine(RunState& run) { WriteStatement<Assembly::kAny>(run); }
 
 void EndLastStatement(RunState& run) {
-  char top = TopMark(run);
-  if ((run.CommentRun | run.WriteLnPosition) == 0 && top != '_' && top != 'i' && top != 'I') {
+  if ((run.CommentRun | run.WriteLnPosition) == 0 && !IfBlockOnTop(run)) {
     // Most lines: no comment run, no Write and no IF block to open or to
     // close, so the statement and the empty line go out in one write.
     TrimStatement<Assembly::kNotBlank>(run.WorkLine);

@@ -286,9 +286,14 @@ struct LineCursor {
   }
 };
 
+/// A matched keyword other than a comment's ends a run of comments.
+inline void NoteCodeAfterComment(RunState& run, bool comment) {
+  if (run.CommentRun != 0 && !comment) run.CodeAfterComment = true;
+}
+
 /// The token count and the end of a comment run, for a matched keyword.
 inline void CountKeyword(RunState& run, bool comment) {
-  if (run.CommentRun != 0 && !comment) run.CodeAfterComment = true;
+  NoteCodeAfterComment(run, comment);
   ++run.TokenCounts[static_cast<size_t>(run.ParenLevel)];
 }
 
