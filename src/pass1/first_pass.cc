@@ -10,23 +10,23 @@
 #endif
 
 #include "base/name_lists.h"
-#include "base/run_state.h"
+#include "base/run_io.h"
+#include "base/run_options.h"
 #include "base/text_utils.h"
 #include "pass1/label_references.h"
 #include "scan/keyword_classifier.h"
 #include "scan/line_reader.h"
+#include "scan/progress_line.h"
 #include "scan/scanner.h"
 
 namespace morv {
 
 namespace {
 
-int64_t& Count(RunState& run) { return run.TokenCounts[static_cast<size_t>(run.ParenLevel)]; }
-
 /// The name before the "=": `front`, the statement's text in front of it,
 /// without the spaces at its end and up to the last space before them. Tabs
 /// stay.
-void RecordAssignedName(RunState& run, std::string_view front) {
+void RecordAssignedName(RunIO& io, ProgramFacts& facts, std::string_view front) {
   const char* begin = front.data();
   const char* end = begin + front.size();
   while (end != begin && end[-1] == ' ') --end;
@@ -34,13 +34,13 @@ void RecordAssignedName(RunState& run, std::string_view front) {
   while (start != begin && start[-1] != ' ') --start;
   std::string_view name(start, static_cast<size_t>(end - start));
   if (name.empty()) return;
-  NameList& list = name.back() == '$' ? run.StringNames : run.VariableNames;
-  RecordName(run, name, list);
+  NameList& list = name.back() == '$' ? facts.StringNames : facts.VariableNames;
+  RecordName(io, name, list);
 }
 
-void RecordDimList(RunState& run, std::string_view text) {
+void RecordDimList(RunIO& io, ProgramFacts& facts, std::string_view text) {
   std::string_view list = TrimmedBlanks(text);
-  if (!list.empty()) AddName(run, list, run.ArrayNames);
+  if (!list.empty()) AddName(io, list, facts.ArrayNames);
 }
 
 inline constexpr std::string_view kStopWords[] = {"GOTO", "GOSUB", "THEN", "ELSE", "REM", "DIM"};
@@ -134,18 +134,20 @@ constexpr size_t kBlock = 16;
 /// name or a single character. Only the text of a statement before an
 /// assignment's "=", which records the assigned name, and a DIM list are read
 /// again: that text stays where it stands in the line, from `statement_` on,
-/// behind what WorkLine holds; the digits of a line number are no part of it,
-/// so the text before them goes to WorkLine. The statement's state stays in
-/// the scan while it runs, and goes back to RunState when it ends. The line
-/// ends with the end-of-line marker that ReadSourceLine puts there.
+/// behind what `held` holds; the digits of a line number are no part of it,
+/// so the text before them goes to `held`. Every line starts a statement,
+/// outside a DIM list. The line ends with the end-of-line marker that
+/// ReadSourceLine puts there.
 class LineScan {
  public:
-  explicit LineScan(RunState& run)
-      : run_(run),
-        count_(Count(run)),
-        assignment_count_(run.AssignmentCount),
-        in_dim_list_(run.InDimList) {
-    std::string_view text = run.SourceLine.view();
+  LineScan(RunIO& io, ScanLine& source, TextBuffer& held, ProgramFacts& facts)
+      : io_(io),
+        source_(source),
+        held_(held),
+        facts_(facts),
+        jumps_(facts.Jumps ? &*facts.Jumps : nullptr) {
+    held.clear();
+    std::string_view text = source.view();
     p_ = text.data();
     if (text.size() < kBlock) {
       // A short line is scanned in a copy that ends a block, so that every
@@ -176,11 +178,8 @@ class LineScan {
       }
       Take(token);
     }
-    run_.SourceLine.clear();
+    source_.clear();
     if (in_dim_list_) EndDimList();
-    Count(run_) = count_;
-    run_.AssignmentCount = assignment_count_;
-    run_.InDimList = in_dim_list_;
   }
 
  private:
@@ -190,7 +189,7 @@ class LineScan {
   /// The statement's text that is read again, up to `end`.
   std::string_view ReadText(const char* end) {
     auto size = static_cast<size_t>(end - statement_);
-    TextBuffer& held = run_.WorkLine;
+    TextBuffer& held = held_;
     if (held.empty()) return std::string_view(statement_, size);
     held.append(statement_, size);
     statement_ = end;
@@ -199,7 +198,7 @@ class LineScan {
 
   /// Starts the text that is read again at the front.
   void StartText() {
-    run_.WorkLine.clear();
+    held_.clear();
     statement_ = p_;
   }
 
@@ -262,11 +261,11 @@ class LineScan {
       std::string_view number(digits, static_cast<size_t>(p_ - digits));
       if (Reading() && !number.empty()) {
         // The digits are not moved: the text before them is kept apart.
-        run_.WorkLine.append(statement_, static_cast<size_t>(digits - statement_));
+        held_.append(statement_, static_cast<size_t>(digits - statement_));
         statement_ = p_;
       }
-      AddLineNumber(run_, number, run_.ReferencedLines);
-      if (run_.Options.ListLabels && !number.empty()) RecordLabelReference(run_, kind, number);
+      AddLineNumber(io_, number, facts_.ReferencedLines);
+      if (jumps_ != nullptr && !number.empty()) jumps_->Add(kind, number);
       p_ = RunEnd(p_, [](char c) { return c == ' '; });
     } while (p_ != end_ && *p_ == ',');
   }
@@ -366,7 +365,7 @@ class LineScan {
 
   /// Ends a DIM list and records `list`.
   void EndDimList(std::string_view list) {
-    RecordDimList(run_, list);
+    RecordDimList(io_, facts_, list);
     in_dim_list_ = false;
   }
   /// The same at the line's end, where the end-of-line marker is no part of
@@ -404,7 +403,7 @@ class LineScan {
         return;
       case Keyword::kEquals:
         TakeKeyword(token.size);
-        if (count_ == assignment_count_) RecordAssignedName(run_, ReadText(keyword));
+        if (count_ == assignment_count_) RecordAssignedName(io_, facts_, ReadText(keyword));
         return;
       case Keyword::kFor:
       case Keyword::kLset:
@@ -420,7 +419,7 @@ class LineScan {
         TakeKeyword(token.size);
         if (in_dim_list_) EndDimList(ReadText(keyword));
         StartText();
-        // A new statement, as StartStatement begins one, on the scan's copies.
+        // A new statement.
         count_ = 0;
         assignment_count_ = 2;
         return;
@@ -433,10 +432,16 @@ class LineScan {
     p_ = token.size > 0 ? RunEnd(p_ + token.size, IsNameTailChar) : p_ + 1;
   }
 
-  RunState& run_;
-  int64_t count_;
-  int64_t assignment_count_;
-  bool in_dim_list_;
+  RunIO& io_;
+  ScanLine& source_;
+  TextBuffer& held_;
+  ProgramFacts& facts_;
+  /// The jump record, when there is one.
+  LabelReferences* const jumps_;
+  /// The statement's tokens so far, and the count at which its "=" assigns.
+  int64_t count_ = 0;
+  int64_t assignment_count_ = 2;
+  bool in_dim_list_ = false;
   const char* p_;
   const char* end_;
   /// Where the line's last block begins.
@@ -450,23 +455,26 @@ class LineScan {
 
 }  // namespace
 
-void RunFirstPass(RunState& run) {
-  run.ParenLevel = 0;
+ProgramFacts RunFirstPass(RunIO& io, const RunOptions& options) {
+  ProgramFacts facts;
+  if (options.ListLabels) facts.Jumps.emplace();
+  CurrentLine line;
+  ProgressLine progress(io.Console, io.DirectConsole);
+  TextBuffer held;
   uint64_t lines = 0;
   do {
-    ReadSourceLine(run);
-    ScanFirstPassLine(run);
+    ReadSourceLine(io, line, progress);
+    ScanFirstPassLine(io, line, held, facts);
     ++lines;
-  } while (!run.SourceFile.AtEnd());
-  run.Console << "\r   First pass completed, " << Decimal(static_cast<long long>(lines))
-              << " lines.\n";
+  } while (!io.SourceFile.AtEnd());
+  io.Console << "\r   First pass completed, " << Decimal(static_cast<long long>(lines))
+             << " lines.\n";
+  return facts;
 }
 
-void ScanFirstPassLine(RunState& run) {
-  if (run.Options.ListLabels) NoteSourceLine(run);
-  StartStatement(run);
-  run.InDimList = false;
-  LineScan(run).Scan();
+void ScanFirstPassLine(RunIO& io, CurrentLine& line, TextBuffer& held, ProgramFacts& facts) {
+  if (facts.Jumps) facts.Jumps->NoteSourceLine(line.LineNumberText, line.LineCounter);
+  LineScan(io, line.SourceLine, held, facts).Scan();
 }
 
 }  // namespace morv

@@ -1,15 +1,15 @@
-// Every text that a dialect gives a keyword, an operator, a comment or a
-// block, in one table: a row a dialect, in the order of TargetDialect (none,
-// structured BASIC, Pascal, C). A form that is none (a null view) keeps the
-// source's keyword as it stands. The Pascal lines of ELSE and of an IF
-// block's opening, its string quotes and the "_Str" of "$" names are the
+// Every text that a dialect gives a keyword, an operator, a comment, a
+// block, a "$" name or the header, in one table: a row a dialect, in the
+// order of TargetDialect (none, structured BASIC, Pascal, C). A form that is
+// none (a null view) keeps the source's keyword as it stands. The Pascal
+// lines of ELSE and of an IF block's opening and its string quotes are the
 // converter's rules around these texts.
 #pragma once
 
 #include <array>
 #include <string_view>
 
-#include "base/run_state.h"
+#include "base/run_options.h"
 
 namespace morv {
 
@@ -49,6 +49,10 @@ struct DialectForms {
   std::string_view then_text;    // completes an IF statement
   std::string_view else_text;    // the ELSE line; null: Pascal's three lines
   std::string_view close_block;  // after an IF block, if any
+  // Names and the header.
+  std::string_view dollar_name;  // what a name's "$" becomes; none: it stays
+  std::string_view header_note;  // the header's line for the dialect; none: no lines
+  std::string_view dollar_note;  // the line after it
 };
 
 // clang-format off
@@ -60,7 +64,8 @@ inline constexpr std::array<DialectForms, 4> kDialectForms = {{
      .if_form = {}, .for_form = {}, .to_form = {}, .while_form = {}, .chr_form = {},
      .print_alone = {}, .print = {}, .lprint_alone = {}, .lprint = {},
      .return_form = {}, .return_only_outside_blocks = false,
-     .then_text = " THEN", .else_text = "    ELSE", .close_block = {}},
+     .then_text = " THEN", .else_text = "    ELSE", .close_block = {},
+     .dollar_name = {}, .header_note = {}, .dollar_note = {}},
     {  // Structured BASIC.
      .not_equal = " <> ", .assignment = " = ", .comparison = " = ",
      .comment_open = "' ", .comment_close = "",
@@ -68,7 +73,8 @@ inline constexpr std::array<DialectForms, 4> kDialectForms = {{
      .if_form = {}, .for_form = {}, .to_form = {}, .while_form = {}, .chr_form = {},
      .print_alone = {}, .print = {}, .lprint_alone = {}, .lprint = {},
      .return_form = {"END SUB"}, .return_only_outside_blocks = true,
-     .then_text = " THEN", .else_text = "    ELSE", .close_block = "    END IF"},
+     .then_text = " THEN", .else_text = "    ELSE", .close_block = "    END IF",
+     .dollar_name = {}, .header_note = {}, .dollar_note = {}},
     {  // Pascal.
      .not_equal = " <> ", .assignment = " := ", .comparison = " = ",
      .comment_open = "{ ", .comment_close = " }",
@@ -78,7 +84,9 @@ inline constexpr std::array<DialectForms, 4> kDialectForms = {{
      .print_alone = {"WriteLn"}, .print = {"Write (", ")"},
      .lprint_alone = {"WriteLn (lpt)"}, .lprint = {"Write (lpt, ", ")"},
      .return_form = {"Exit"}, .return_only_outside_blocks = false,
-     .then_text = " then", .else_text = {}, .close_block = "    end;"},
+     .then_text = " then", .else_text = {}, .close_block = "    end;",
+     .dollar_name = "_Str", .header_note = "Pascal modifications",
+     .dollar_note = "(\"$\" --converted to \"_Str\")"},
     {  // C.
      .not_equal = " != ", .assignment = " = ", .comparison = " == ",
      .comment_open = "/* ", .comment_close = " */",
@@ -88,12 +96,14 @@ inline constexpr std::array<DialectForms, 4> kDialectForms = {{
      .print_alone = {"printf (", ")"}, .print = {"printf (", ")"},
      .lprint_alone = {"fprintf (stdprn, ", ")"}, .lprint = {"fprintf (stdprn, ", ")"},
      .return_form = {"return"}, .return_only_outside_blocks = false,
-     .then_text = ")  {", .else_text = "else  {", .close_block = "}"},
+     .then_text = ")  {", .else_text = "else  {", .close_block = "}",
+     .dollar_name = "_Str", .header_note = "C modifications",
+     .dollar_note = "(\"$\" --converted to \"_Str\")"},
 }};
 // clang-format on
 
-inline const DialectForms& Forms(const RunState& run) {
-  return kDialectForms[run.Options.TargetDialect];
+inline const DialectForms& Forms(const RunOptions& options) {
+  return kDialectForms[options.TargetDialect];
 }
 
 }  // namespace morv

@@ -4,17 +4,26 @@
 #include <string_view>
 
 #include "base/failure.h"
-#include "base/run_state.h"
+#include "pass2/second_pass_state.h"
 #include "scan/scanner.h"
 
 namespace morv {
 
 /// Writes `first` and `second` as one line of the result file; a failed write
-/// ends the run. Only a failed write has anything to report, so the check
+/// ends the pass. Only a failed write has anything to report, so the check
 /// of the pending error is inline.
-inline void WriteResultLine(RunState& run, std::string_view first, std::string_view second = {}) {
-  run.ResultFile.WriteLine(first, second);
-  if (run.PendingIO.IsSet()) CheckIO(run);
+inline void WriteResultLine(SecondPass& pass, std::string_view first,
+                            std::string_view second = {}) {
+  pass.io.ResultFile.WriteLine(first, second);
+  if (pass.io.PendingIO.IsSet()) CheckIO(pass.io);
+}
+
+/// Appends `text` to WorkLine.
+inline void AppendText(SecondPass& pass, std::string_view text) { pass.WorkLine.append(text); }
+
+/// A matched keyword other than a comment's ends a run of comments.
+inline void NoteCodeAfterComment(SecondPass& pass, bool comment) {
+  if (pass.CommentRun != 0 && !comment) pass.CodeAfterComment = true;
 }
 
 /// Values of AppendQuote's kind.
@@ -22,11 +31,11 @@ enum QuoteKind { kStringDelimiter = 1, kDoubledApostrophe = 2 };
 
 /// Replaces the keyword just matched by `text`, with the spaces on both sides
 /// of it normalised to those `text` carries.
-void ReplaceKeyword(RunState& run, std::string_view text);
+void ReplaceKeyword(SecondPass& pass, std::string_view text);
 
 /// Replaces the keyword just matched by `prefix` and puts `suffix` in front of
 /// LineSuffix, which is written after the statement.
-void ReplaceKeywordWithAffixes(RunState& run, std::string_view prefix, std::string_view suffix);
+void ReplaceKeywordWithAffixes(SecondPass& pass, std::string_view prefix, std::string_view suffix);
 
 /// Appends the Pascal form of the first character of SourceLine (a double
 /// quote or an apostrophe of a string literal) and deletes that character,
@@ -38,15 +47,15 @@ inline void AppendQuote(LineCursor& cursor, QuoteKind kind) {
 
 /// Writes WorkLine and LineSuffix as one line of the result file, keeping the
 /// comment-run and Write/WriteLn rules, and starts the next statement.
-void FlushStatement(RunState& run);
+void FlushStatement(SecondPass& pass);
 
 /// Writes the empty line after a source line's statements (the blank
 /// statement that ConvertLine leaves), as FlushStatement does, but starts no
 /// statement: the next source line starts its own (StartLine).
-void EndSourceLine(RunState& run);
+void EndSourceLine(SecondPass& pass);
 
 /// FlushStatement for a source line's last statement, which is not blank
 /// (EndSourceLine takes a blank one), then EndSourceLine.
-void EndLastStatement(RunState& run);
+void EndLastStatement(SecondPass& pass);
 
 }  // namespace morv

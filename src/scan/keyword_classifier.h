@@ -255,19 +255,4 @@ inline TokenClass ClassifyToken(std::string_view text) {
   return ClassifySymbol(text);
 }
 
-/// Tests whether the keyword `keyword` (its text, in upper case) stands at the
-/// front of SourceLine and, if so, moves it and the spaces and tabs after it.
-/// Sets KeywordStart and moves the blanks before the keyword either way; a
-/// match counts one token.
-inline bool MatchKeyword(RunState& run, std::string_view keyword) {
-  run.KeywordStart = run.WorkLine.size();
-  MoveBlanks(run);
-  if (run.SourceLine.empty()) return false;
-  Keyword wanted = ClassifyToken(keyword).keyword;
-  TokenClass token = ClassifyToken(run.SourceLine.view());
-  if (wanted == Keyword::kNone || token.keyword != wanted) return false;
-  TakeKeyword(run, token.size, wanted == Keyword::kRem || wanted == Keyword::kApostrophe);
-  return true;
-}
-
 }  // namespace morv

@@ -359,6 +359,18 @@ TEST_F(DriverTest, HeaderNamesTheDialect) {
   EXPECT_EQ(title + "\r\n\r\nSource file:\r\n\tPROG.BAS\r\n\r\n\r\n", Header("10 END\r\n", "/bt"));
 }
 
+TEST_F(DriverTest, HeaderWritesStringNamesInTheDialectsForm) {
+  // Each entry cut before its first "$" in the C and Pascal forms.
+  const std::string source = "10 A$=\"X\": AB$=A$: X$Y$=\"\"\r\n";
+  const std::string plain = "Strings:\r\n        A$\r\n        AB$\r\n        X$Y$\r\n\r\n";
+  const std::string renamed =
+      "Strings:\r\n        A_Str\r\n        AB_Str\r\n        X_Str\r\n\r\n";
+  for (const char* switches : {"", "/B"})
+    EXPECT_NE(std::string::npos, Header(source, switches).find(plain)) << switches;
+  for (const char* switches : {"/C", "/P"})
+    EXPECT_NE(std::string::npos, Header(source, switches).find(renamed)) << switches;
+}
+
 TEST_F(DriverTest, HelpAndVersionAnswerOnlyAsTheFirstArgument) {
   EXPECT_EQ(kUsage, RunBinary({"--help"}).console);
   EXPECT_EQ(0, RunBinary({"--help"}).exit_code);

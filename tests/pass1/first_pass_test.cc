@@ -3,7 +3,8 @@
 #include <set>
 #include <sstream>
 
-#include "base/run_state.h"
+#include "base/run_io.h"
+#include "scan/line_reader.h"
 #include "test_support.h"
 
 namespace morv {
@@ -23,15 +24,17 @@ std::vector<std::string> Texts(const NameList& list) {
 /// What the first pass records for these statement texts, one line each.
 Found Scan(const std::vector<std::string>& lines) {
   std::ostringstream console;
-  RunState run(console);
+  RunIO io(console);
+  CurrentLine current;
+  TextBuffer held;
+  ProgramFacts facts;
   for (const std::string& line : lines) {
-    run.SourceLine.clear();
-    run.WorkLine.clear();
-    for (char c : line + "\r") run.SourceLine.push_back(c);
-    ScanFirstPassLine(run);
+    current.SourceLine.clear();
+    for (char c : line + "\r") current.SourceLine.push_back(c);
+    ScanFirstPassLine(io, current, held, facts);
   }
-  return {std::move(run.ReferencedLines), Texts(run.ArrayNames), Texts(run.VariableNames),
-          Texts(run.StringNames)};
+  return {std::move(facts.ReferencedLines), Texts(facts.ArrayNames), Texts(facts.VariableNames),
+          Texts(facts.StringNames)};
 }
 
 using V = std::vector<std::string>;

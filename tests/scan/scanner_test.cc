@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/failure.h"
-#include "base/run_state.h"
 #include "test_support.h"
 
 namespace morv {
@@ -13,13 +11,14 @@ namespace {
 using ScannerTest = SourceLineTest;
 
 TEST_F(ScannerTest, MovingTheMarkerMakesItVanish) {
-  run_.WorkLine = "X";
-  SetSource("\r");
-  MoveChar(run_);
-  EXPECT_EQ("X", run_.WorkLine);
-  EXPECT_TRUE(run_.SourceLine.empty());
-  EXPECT_THROW(MoveChar(run_), RunEnded);
-  EXPECT_EQ(" Insufficient line length: X\n\n", console_.str());
+  work_ = "X";
+  SetSource("A\r");
+  LineCursor cursor = Load();
+  cursor.MoveChars(1);
+  cursor.MoveChars(1);
+  Store(cursor);
+  EXPECT_EQ("XA", work_);
+  EXPECT_TRUE(source_.empty());
 }
 
 TEST(LineRunEndTest, EndsAtTheFirstCharacterThatFailsOrAtTheEnd) {

@@ -1,4 +1,4 @@
-#include "convert/statement_converter.h"
+#include "pass2/statement_converter.h"
 
 #include <array>
 #include <bit>
@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "base/failure.h"
-#include "base/run_state.h"
 #include "base/text_utils.h"
-#include "convert/keyword_translation.h"
 #include "pass2/dialect_forms.h"
+#include "pass2/keyword_translation.h"
+#include "pass2/second_pass_state.h"
 #include "pass2/statement_assembly.h"
 #include "scan/keyword_classifier.h"
 #include "scan/scanner.h"
@@ -104,22 +104,22 @@ constexpr std::array<Test, static_cast<size_t>(Keyword::kDim) + 1> MakeTests() {
 
 constexpr auto kTests = MakeTests();
 
-int64_t& Count(RunState& run) { return run.TokenCounts[static_cast<size_t>(run.ParenLevel)]; }
+int64_t& Count(SecondPass& pass) { return pass.TokenCounts[static_cast<size_t>(pass.ParenLevel)]; }
 
 /// The token count at the parenthesis level, which nearly every token
 /// changes: held in a local while a line is taken apart, like the cursor, so
 /// that a character stored into WorkLine cannot make the compiler reload it.
-/// Stored back before anything that reads it from RunState.
+/// Stored back before anything that reads it from the pass.
 struct TokenCount {
   int64_t value;
 
-  static TokenCount Load(RunState& run) { return {Count(run)}; }
-  void Store(RunState& run) const { Count(run) = value; }
+  static TokenCount Load(SecondPass& pass) { return {Count(pass)}; }
+  void Store(SecondPass& pass) const { Count(pass) = value; }
 };
 
 /// CountKeyword on the count held in a local.
-void CountKeyword(RunState& run, TokenCount& count, bool comment) {
-  NoteCodeAfterComment(run, comment);
+void CountKeyword(SecondPass& pass, TokenCount& count, bool comment) {
+  NoteCodeAfterComment(pass, comment);
   ++count.value;
 }
 
@@ -127,31 +127,33 @@ void CountKeyword(RunState& run, TokenCount& count, bool comment) {
 /// relational operators and "=" mark where a sign may follow. One function
 /// an action, so that the jump on the action is the only choice made.
 template <Action kAction>
-void ConvertOperator(RunState& run, LineCursor& cursor, TokenCount& count, TokenClass token,
+void ConvertOperator(SecondPass& pass, LineCursor& cursor, TokenCount& count, TokenClass token,
                      const Test& test, char* before, char* keyword_start) {
   cursor.SkipKeyword(token.size);
-  CountKeyword(run, count, false);
+  CountKeyword(pass, count, false);
   std::string_view text = test.text;
   if constexpr (kAction == Action::kRelational) {
-    run.OperatorMark = count.value;
-    if (!HasForm(text)) text = Forms(run).not_equal;
+    pass.OperatorMark = count.value;
+    if (!HasForm(text)) text = Forms(pass.options).not_equal;
     // The first test of the order is the one that moved the blanks.
     if (token.keyword == Keyword::kNotEqual) keyword_start = before;
   } else if constexpr (kAction == Action::kEquals) {
-    run.OperatorMark = count.value;
-    text = count.value == run.AssignmentCount ? Forms(run).assignment : Forms(run).comparison;
+    pass.OperatorMark = count.value;
+    text = count.value == pass.AssignmentCount ? Forms(pass.options).assignment
+                                               : Forms(pass.options).comparison;
   } else if constexpr (kAction == Action::kMinus) {
-    text = count.value - 1 == run.OperatorMark ? " -" : " - ";
+    text = count.value - 1 == pass.OperatorMark ? " -" : " - ";
   }
   cursor.ReplaceTakenKeyword(keyword_start, text);
 }
 
-void ConvertOpenParen(RunState& run, LineCursor& cursor, TokenCount& count, char* keyword_start) {
+void ConvertOpenParen(SecondPass& pass, LineCursor& cursor, TokenCount& count,
+                      char* keyword_start) {
   --count.value;
   // Past the deepest level a parenthesis opens none; its own count is taken back.
-  if (run.ParenLevel < kParenLevels - 1) {
-    count.Store(run);
-    ++run.ParenLevel;
+  if (pass.ParenLevel < kParenLevels - 1) {
+    count.Store(pass);
+    ++pass.ParenLevel;
     ++count.value;
   }
   size_t size = cursor.WorkSize();
@@ -159,15 +161,15 @@ void ConvertOpenParen(RunState& run, LineCursor& cursor, TokenCount& count, char
   if (size < 2 || (before != ' ' && before != '(')) cursor.ReplaceTakenKeyword(keyword_start, " (");
 }
 
-void ConvertComment(RunState& run) {
-  run.CodeAfterComment = false;
-  if (run.CommentRun == 0) run.ResultFile.WriteLine("");
-  ++run.CommentRun;
-  run.WorkLine.resize(run.KeywordStart);
+void ConvertComment(SecondPass& pass) {
+  pass.CodeAfterComment = false;
+  if (pass.CommentRun == 0) pass.io.ResultFile.WriteLine("");
+  ++pass.CommentRun;
+  pass.WorkLine.resize(pass.KeywordStart);
 
   // The comment's text is taken where it stands in the line.
-  std::string_view text = run.SourceLine.view();
-  run.SourceLine.clear();
+  std::string_view text = pass.Line.SourceLine.view();
+  pass.Line.SourceLine.clear();
   size_t start = 0;
   while (start < text.size() && (text[start] == '\t' || text[start] == ' ' || text[start] == ':'))
     ++start;
@@ -175,9 +177,9 @@ void ConvertComment(RunState& run) {
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   text = TrimmedBlanks(text);
   if (IsBlank(text)) return;
-  AppendText(run, Forms(run).comment_open);
-  AppendText(run, text);
-  AppendText(run, Forms(run).comment_close);
+  AppendText(pass, Forms(pass.options).comment_open);
+  AppendText(pass, text);
+  AppendText(pass, Forms(pass.options).comment_close);
 }
 
 void ConvertStringLiterals(LineCursor& cursor, bool pascal) {
@@ -209,16 +211,16 @@ bool IsHexDigit(char c) {
   return IsDigit(c) || (c >= 'A' && c <= 'F');
 }
 
-void ConvertHex(RunState& run) {
-  const DialectForms& forms = Forms(run);
+void ConvertHex(SecondPass& pass) {
+  const DialectForms& forms = Forms(pass.options);
   if (!HasForm(forms.hex_prefix)) return;
-  ReplaceKeywordWithAffixes(run, forms.hex_prefix, "");
+  ReplaceKeywordWithAffixes(pass, forms.hex_prefix, "");
   if (forms.hex_suffix.empty()) return;
   // The digits go over, so that the suffix can follow them.
-  LineCursor cursor = LineCursor::Load(run, 1);
+  LineCursor cursor = LoadCursor(pass, 1);
   while (!cursor.SourceEmpty() && IsHexDigit(*cursor.source)) cursor.MoveChars(1);
   cursor.Append(forms.hex_suffix);
-  cursor.Store(run);
+  StoreCursor(pass, cursor);
 }
 
 /// A number (its digits, point and exponent), taken over as it stands.
@@ -235,25 +237,25 @@ void ConvertNumber(LineCursor& cursor, TokenCount& count) {
 }
 
 /// A name at the front of the source, whose class masks are `masks`, taken
-/// over as it stands but for its "$" when `str_names` (the C and Pascal
-/// forms).
+/// over as it stands but for its "$", which becomes `dollar_name` when the
+/// dialect has that form.
 void ConvertName(LineCursor& cursor, TokenCount& count, const detail::BlockMasks& masks,
-                 bool str_names) {
+                 std::string_view dollar_name) {
   ++count.value;
   size_t n = detail::BlockRun(masks.name_tail);
   // The name's digits follow its name characters: the run of both ends it.
   if (n == detail::kBlock) n = LineRunEnd(cursor.SourceView(), detail::kBlock, IsNameTailChar);
-  if (!str_names ||
+  if (!HasForm(dollar_name) ||
       (n < detail::kBlock ? (masks.dollar & ((1u << n) - 1)) == 0
                           : masks.dollar == 0 && std::memchr(cursor.source + detail::kBlock, '$',
                                                              n - detail::kBlock) == nullptr)) {
     cursor.MoveToken(n);
     return;
   }
-  // Every "$" of the name becomes "_Str".
+  // Every "$" of the name.
   for (; n > 0; --n) {
     if (*cursor.source == '$') {
-      cursor.Append("_Str");
+      cursor.Append(dollar_name);
       ++cursor.source;
     } else {
       cursor.MoveChars(1);
@@ -271,69 +273,69 @@ void ConvertDefault(LineCursor& cursor, TokenCount& count) {
 }
 
 /// The keywords whose actions touch more than the token: they work on
-/// RunState, with the cursor stored.
-void Act(RunState& run, const Test& test) {
+/// the pass, with the cursor stored.
+void Act(SecondPass& pass, const Test& test) {
   switch (test.action) {
     case Action::kSeparator:
-      run.WorkLine.resize(run.KeywordStart);
-      FlushStatement(run);
+      pass.WorkLine.resize(pass.KeywordStart);
+      FlushStatement(pass);
       break;
     case Action::kLet:
-      ++run.AssignmentCount;
+      ++pass.AssignmentCount;
       break;
     case Action::kLset:
-      if (Count(run) == 1) run.AssignmentCount = 3;
+      if (Count(pass) == 1) pass.AssignmentCount = 3;
       break;
     case Action::kGoto:
-      TranslateJump(run, "GOTO");
+      TranslateJump(pass, "GOTO");
       break;
     case Action::kGosub:
-      TranslateJump(run, "GOSUB");
+      TranslateJump(pass, "GOSUB");
       break;
     case Action::kThen:
-      HandleThen(run);
+      HandleThen(pass);
       break;
     case Action::kComment:
-      ConvertComment(run);
+      ConvertComment(pass);
       break;
     case Action::kHex:
-      ConvertHex(run);
+      ConvertHex(pass);
       break;
     case Action::kEnd:
-      TranslateEnd(run);
+      TranslateEnd(pass);
       break;
     case Action::kReturn:
-      TranslateReturn(run);
+      TranslateReturn(pass);
       break;
     case Action::kIf:
-      TranslateIf(run);
+      TranslateIf(pass);
       break;
     case Action::kFor:
-      TranslateFor(run);
+      TranslateFor(pass);
       break;
     case Action::kTo:
-      TranslateTo(run);
+      TranslateTo(pass);
       break;
     case Action::kWhile:
-      TranslateWhile(run);
+      TranslateWhile(pass);
       break;
     case Action::kChr:
-      TranslateChr(run);
+      TranslateChr(pass);
       break;
     case Action::kPrint:
-      TranslatePrint(run, false);
+      TranslatePrint(pass, false);
       break;
     case Action::kLprint:
-      TranslatePrint(run, true);
+      TranslatePrint(pass, true);
       break;
     case Action::kElse:
-      TranslateElse(run);
+      TranslateElse(pass);
       break;
     case Action::kNext:
-      TranslateBlockEnd(run, 'F', "NEXT ");
+      TranslateBlockEnd(pass, 'F', "NEXT ");
       break;
     case Action::kWend:
-      TranslateBlockEnd(run, 'W', "WEND");
+      TranslateBlockEnd(pass, 'W', "WEND");
       break;
     default:
       break;
@@ -342,9 +344,9 @@ void Act(RunState& run, const Test& test) {
 
 /// The test of a token's keyword, if it has one and it applies; false when
 /// the default rule takes the token. The tokens of expressions are converted
-/// on the cursor alone; the other keywords store it, act on RunState and load
+/// on the cursor alone; the other keywords store it, act on the pass and load
 /// it again.
-bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenCount& count, TokenClass token,
+bool ConvertKeyword(SecondPass& pass, LineCursor& cursor, TokenCount& count, TokenClass token,
                     char* before, char* keyword_start) {
   const Test& test = kTests[static_cast<size_t>(token.keyword)];
   // The blanks are moved already: the keyword test proper is all that is left.
@@ -352,54 +354,55 @@ bool ConvertKeyword(RunState& run, LineCursor& cursor, TokenCount& count, TokenC
     case Action::kNone:
       return false;
     case Action::kOperator:
-      ConvertOperator<Action::kOperator>(run, cursor, count, token, test, before, keyword_start);
+      ConvertOperator<Action::kOperator>(pass, cursor, count, token, test, before, keyword_start);
       return true;
     case Action::kRelational:
-      ConvertOperator<Action::kRelational>(run, cursor, count, token, test, before, keyword_start);
+      ConvertOperator<Action::kRelational>(pass, cursor, count, token, test, before, keyword_start);
       return true;
     case Action::kEquals:
-      ConvertOperator<Action::kEquals>(run, cursor, count, token, test, before, keyword_start);
+      ConvertOperator<Action::kEquals>(pass, cursor, count, token, test, before, keyword_start);
       return true;
     case Action::kMinus:
-      ConvertOperator<Action::kMinus>(run, cursor, count, token, test, before, keyword_start);
+      ConvertOperator<Action::kMinus>(pass, cursor, count, token, test, before, keyword_start);
       return true;
     case Action::kStringLiteral:
-      ConvertStringLiterals(cursor, IsPascal(run));
+      ConvertStringLiterals(cursor, IsPascal(pass));
       return true;
     case Action::kOpenParen:
       cursor.MoveKeyword(token.size);
-      CountKeyword(run, count, false);
-      ConvertOpenParen(run, cursor, count, keyword_start);
+      CountKeyword(pass, count, false);
+      ConvertOpenParen(pass, cursor, count, keyword_start);
       return true;
     case Action::kCloseParen:
       cursor.MoveKeyword(token.size);
-      CountKeyword(run, count, false);
-      if (run.ParenLevel > 0) {
-        count.Store(run);
-        --run.ParenLevel;
-        count = TokenCount::Load(run);
+      CountKeyword(pass, count, false);
+      if (pass.ParenLevel > 0) {
+        count.Store(pass);
+        --pass.ParenLevel;
+        count = TokenCount::Load(pass);
       }
       return true;
     case Action::kEnd:
       // SYSTEM and END inside a block are names.
-      if (!run.BlockStack.empty()) return false;
+      if (!pass.BlockStack.empty()) return false;
       break;
     default:
       break;
   }
   cursor.MoveKeyword(token.size);
-  CountKeyword(run, count, test.action == Action::kComment);
-  run.KeywordStart = static_cast<size_t>(keyword_start - cursor.work);
-  cursor.Store(run);
-  count.Store(run);
-  Act(run, test);
-  cursor = LineCursor::Load(run);
-  count = TokenCount::Load(run);
+  CountKeyword(pass, count, test.action == Action::kComment);
+  pass.KeywordStart = static_cast<size_t>(keyword_start - cursor.work);
+  StoreCursor(pass, cursor);
+  count.Store(pass);
+  Act(pass, test);
+  cursor = LoadCursor(pass);
+  count = TokenCount::Load(pass);
   return true;
 }
 
 /// One token, on a line that is not done.
-void ConvertStep(RunState& run, LineCursor& cursor, TokenCount& count, bool str_names) {
+void ConvertStep(SecondPass& pass, LineCursor& cursor, TokenCount& count,
+                 std::string_view dollar_name) {
   char* before = cursor.put;
   // The line is not done: there is a character to look at.
   if (IsBlankChar(*cursor.source)) {
@@ -430,10 +433,10 @@ void ConvertStep(RunState& run, LineCursor& cursor, TokenCount& count, bool str_
   }
   // Most names are no keyword: they skip the jump through the actions' table.
   if (token.keyword != Keyword::kNone &&
-      ConvertKeyword(run, cursor, count, token, before, keyword_start))
+      ConvertKeyword(pass, cursor, count, token, before, keyword_start))
     return;
   if (name)
-    ConvertName(cursor, count, masks, str_names);
+    ConvertName(cursor, count, masks, dollar_name);
   else
     ConvertDefault(cursor, count);
 }
@@ -447,19 +450,19 @@ bool LineDone(const LineCursor& cursor) {
 
 }  // namespace
 
-void ConvertLine(RunState& run) {
-  StartStatement(run);
-  LineCursor cursor = LineCursor::Load(run);
-  // Taken once a line: a name's "$" becomes "_Str" in the C and Pascal forms.
-  bool str_names = IsPascal(run) || IsC(run);
-  TokenCount count = TokenCount::Load(run);
-  while (!LineDone(cursor)) ConvertStep(run, cursor, count, str_names);
-  cursor.Store(run);
-  count.Store(run);
-  if (IsBlank(run.WorkLine))
-    EndSourceLine(run);
+void ConvertLine(SecondPass& pass) {
+  StartStatement(pass);
+  LineCursor cursor = LoadCursor(pass);
+  // Taken once a line.
+  std::string_view dollar_name = Forms(pass.options).dollar_name;
+  TokenCount count = TokenCount::Load(pass);
+  while (!LineDone(cursor)) ConvertStep(pass, cursor, count, dollar_name);
+  StoreCursor(pass, cursor);
+  count.Store(pass);
+  if (IsBlank(pass.WorkLine))
+    EndSourceLine(pass);
   else
-    EndLastStatement(run);
+    EndLastStatement(pass);
 }
 
 }  // namespace morv
