@@ -219,20 +219,19 @@ class LineScan {
     }
   }
 
-  /// The symbols of this pass: "=", ":", "'" and the quote of a string
-  /// literal. Any other character that begins no name is a token of its own,
-  /// whatever the second pass makes of it: "<=" is "<" and then "=", and
-  /// "+X" is "+" and then the name X.
-  static TokenClass ClassifySymbolHere(char c) {
-    switch (c) {
-      case '=':
-        return {Keyword::kEquals, 1};
-      case ':':
-        return {Keyword::kColon, 1};
-      case '\'':
-        return {Keyword::kApostrophe, 1};
-      case '"':
-        return {Keyword::kQuote, 1};
+  /// The symbol at the front as this pass sees it, by the classifier both
+  /// passes use: "=", ":", "'" and the quote of a string literal. Any other
+  /// character that begins no name is a token of its own, whatever the
+  /// second pass makes of it: "<=" is "<" and then "=", and "+X" is "+" and
+  /// then the name X.
+  TokenClass ClassifySymbolHere() const {
+    TokenClass token = ClassifySymbol(std::string_view(p_, static_cast<size_t>(end_ - p_)));
+    switch (token.keyword) {
+      case Keyword::kEquals:
+      case Keyword::kColon:
+      case Keyword::kApostrophe:
+      case Keyword::kQuote:
+        return token;
       default:
         return {};
     }
@@ -244,7 +243,7 @@ class LineScan {
   /// test for the line's end.
   TokenClass ClassifyFront() const {
     std::string_view text(p_, static_cast<size_t>(end_ - p_));
-    if (!IsNameChar(*p_)) return ClassifySymbolHere(*p_);
+    if (!IsNameChar(*p_)) return ClassifySymbolHere();
     auto size = static_cast<uint32_t>(RunEnd(p_ + 1, IsNameChar) - p_);
     if (size >= 8 || ((kTakenWordLengths[static_cast<size_t>(*p_ & 0x1F)] >> size) & 1) == 0)
       return {Keyword::kNone, size};
@@ -254,20 +253,18 @@ class LineScan {
   /// The number or the list of numbers after a GOTO, GOSUB, THEN or ELSE:
   /// `kind` tells which.
   void CollectLineNumbers(ReferenceKind kind) {
-    do {
-      p_ = RunEnd(p_, [](char c) { return c == ' ' || c == ','; });
-      const char* digits = p_;
-      p_ = RunEnd(p_, IsDigit);
-      std::string_view number(digits, static_cast<size_t>(p_ - digits));
-      if (Reading() && !number.empty()) {
-        // The digits are not moved: the text before them is kept apart.
-        held_.append(statement_, static_cast<size_t>(digits - statement_));
-        statement_ = p_;
-      }
-      AddLineNumber(io_, number, facts_.ReferencedLines);
-      if (jumps_ != nullptr && !number.empty()) jumps_->Add(kind, number);
-      p_ = RunEnd(p_, [](char c) { return c == ' '; });
-    } while (p_ != end_ && *p_ == ',');
+    p_ = ReadJumpTargets<true>(
+        p_, end_, [](char) {},
+        [this, kind](const char* digits, const char* stop) {
+          std::string_view number(digits, static_cast<size_t>(stop - digits));
+          if (Reading() && !number.empty()) {
+            // The digits are not moved: the text before them is kept apart.
+            held_.append(statement_, static_cast<size_t>(digits - statement_));
+            statement_ = stop;
+          }
+          AddLineNumber(io_, number, facts_.ReferencedLines);
+          if (jumps_ != nullptr && !number.empty()) jumps_->Add(kind, number);
+        });
   }
 
   void SkipStringLiterals() {
@@ -302,7 +299,7 @@ class LineScan {
       uint8_t cls = SkipClass(c);
       if (cls == kSkipStop) {
         p_ = word;
-        return ClassifySymbolHere(c);
+        return ClassifySymbolHere();
       }
       if (cls == kSkipMarker) {
         if (word + 1 != end_) continue;

@@ -17,23 +17,17 @@ namespace {
 /// SourceLine: each becomes its label.
 void CollectLineNumbers(SecondPass& pass) {
   LineCursor cursor = LoadCursor(pass);
-  // On locals: neither a blank, a comma nor a digit is the end-of-line
-  // marker, so each is copied as it stands.
-  const char* source = cursor.source;
-  const char* const end = cursor.source_end;
+  // On locals: the blanks and commas are copied as they stand, and each
+  // number gets its "L".
   char* put = cursor.put;
-  do {
-    while (source != end && (*source == ' ' || *source == ',')) *put++ = *source++;
-    const char* digits = source;
-    while (source != end && IsDigit(*source)) ++source;
-    if (source != digits) {
-      *put++ = 'L';
-      CopyText(put, digits, static_cast<size_t>(source - digits));
-      put += source - digits;
-    }
-    while (source != end && *source == ' ') *put++ = *source++;
-  } while (source != end && *source == ',');
-  cursor.source = source;
+  cursor.source = ReadJumpTargets<false>(
+      cursor.source, cursor.source_end, [&put](char c) { *put++ = c; },
+      [&put](const char* digits, const char* stop) {
+        if (stop == digits) return;
+        *put++ = 'L';
+        CopyText(put, digits, static_cast<size_t>(stop - digits));
+        put += stop - digits;
+      });
   cursor.put = put;
   StoreCursor(pass, cursor);
 }

@@ -179,6 +179,28 @@ size_t LineRunEnd(std::string_view source, size_t from, Predicate is) {
   return n;
 }
 
+/// Reads the line numbers that a GOTO, GOSUB, THEN or ELSE leads to, from
+/// `p` on, as both passes read them: a list that commas part, each number
+/// after blanks and commas and followed by blanks. Calls `separator(c)` for
+/// each blank and comma, and `number(digits, digits_end)` for each number's
+/// digits, which are none where a comma or the list's end comes first;
+/// returns where the list ends, at `end` at the latest. With `kMarkerEnds`
+/// the text ends in the end-of-line marker, which ends every run: then only
+/// the list's end is tested for.
+template <bool kMarkerEnds, typename OnSeparator, typename OnNumber>
+[[gnu::always_inline]] inline const char* ReadJumpTargets(const char* p, const char* end,
+                                                          OnSeparator separator, OnNumber number) {
+  auto more = [&p, end] { return kMarkerEnds || p != end; };
+  do {
+    while (more() && (*p == ' ' || *p == ',')) separator(*p++);
+    const char* digits = p;
+    while (more() && IsDigit(*p)) ++p;
+    number(digits, p);
+    while (more() && *p == ' ') separator(*p++);
+  } while (p != end && *p == ',');
+  return p;
+}
+
 /// The front of a source line and the end of the text assembled from it
 /// (WorkLine in the second pass), held apart from their owners while a line
 /// is taken apart: a character stored into the text then cannot make the
