@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/text_utils.h"
+#include "scan/tokenised_cpm.h"
 #include "scan/tokenised_records.h"
 
 namespace morv {
@@ -73,6 +74,19 @@ const char* TwoByteToken(unsigned char lead, unsigned char second) {
 
 /// The operators > = < + - * / ^ and \, which take no blanks of their own.
 bool IsOperatorToken(unsigned char b) { return (b >= 0xE6 && b <= 0xED) || b == 0xF4; }
+
+/// Bits of kFormatVotes: a byte that is an operator or THEN on the PC and no
+/// token on CP/M, or the other way round (XOR, EQV, IMP on the PC).
+constexpr uint8_t kPcVote = 1;
+constexpr uint8_t kCpmVote = 2;
+
+constexpr std::array<uint8_t, 256> kFormatVotes = [] {
+  std::array<uint8_t, 256> votes{};
+  for (int b = 0xE6; b <= 0xED; ++b) votes[b] = kPcVote;
+  votes[0xCD] = kPcVote;
+  for (int b : {0xF0, 0xF1, 0xF2, 0xF5, 0xF6, 0xF7, 0xF8}) votes[b] = kCpmVote;
+  return votes;
+}();
 
 /// Bits of kSelfBytes: the byte stands for itself outside strings and
 /// comments, or inside them.
@@ -146,7 +160,7 @@ class LineDecoder {
       if (length >= 0) {
         // A constant that the end of the file cuts off ends the line.
         if (size_ - at_ < static_cast<size_t>(length)) return size_;
-        AppendConstant(text_, b, bytes_ + at_);
+        AppendConstant(text_, b, bytes_ + at_, TokenisedFormat::kPc);
         at_ += static_cast<size_t>(length);
         continue;
       }
@@ -210,7 +224,56 @@ class LineDecoder {
 
 }  // namespace
 
-std::string DecodeTokenisedProgram(std::string_view bytes) {
+TokenisedFormat DetectTokenisedFormat(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t size = bytes.size();
+  long long pc_votes = 0;
+  long long cpm_votes = 0;
+  size_t first_line_end = 0;
+  ForEachProgramLine(bytes, [&](unsigned, size_t at) {
+    bool in_string = false;
+    bool in_remark = false;
+    bool second_byte = false;
+    while (at < size) {
+      const unsigned char b = data[at++];
+      if (b == 0) break;
+      const int length = ConstantLength(b);
+      if (length >= 0) {
+        if (size - at < static_cast<size_t>(length)) {
+          at = size;
+          break;
+        }
+        at += static_cast<size_t>(length);
+        second_byte = false;
+      } else if (second_byte) {
+        // The second byte of a two-byte token on the PC, FRE's 8F too.
+        second_byte = false;
+      } else if (b == '"') {
+        in_string = !in_string;
+      } else if (!in_string && !in_remark) {
+        in_remark = b == kRem;
+        second_byte = b >= 0xFD;
+        pc_votes += (kFormatVotes[b] & kPcVote) != 0;
+        cpm_votes += (kFormatVotes[b] & kCpmVote) != 0;
+      }
+    }
+    if (first_line_end == 0) first_line_end = at;
+    return at;
+  });
+  if (pc_votes != cpm_votes)
+    return cpm_votes > pc_votes ? TokenisedFormat::kCpm : TokenisedFormat::kPc;
+  // Neither table knows better (only PRINT, GOTO and strings, say): CP/M's
+  // interpreter keeps its program text high in memory, the PC's low.
+  if (first_line_end == 0) return TokenisedFormat::kPc;
+  const size_t first_pointer = data[1] | data[2] << 8;
+  const size_t first_length = first_line_end - 1;
+  return first_pointer >= first_length && first_pointer - first_length >= 0x4000
+             ? TokenisedFormat::kCpm
+             : TokenisedFormat::kPc;
+}
+
+std::string DecodeTokenisedProgram(std::string_view bytes, TokenisedFormat format) {
+  if (format == TokenisedFormat::kCpm) return DecodeCpmProgram(bytes);
   return DecodeProgramLines<LineDecoder>(bytes);
 }
 

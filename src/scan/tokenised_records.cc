@@ -62,11 +62,26 @@ std::string ExactDigits(uint64_t m, int k, int* last_power) {
   return digits;
 }
 
-/// The text of a float in the binary format of the interpreter: `bytes` are
+/// Whether a float of `length` significant digits, the first of them at the
+/// power of ten `e`, is written in scientific form.
+bool IsScientific(int e, int length, int precision, bool single, TokenisedFormat format) {
+  if (e > precision - 1) return true;
+  if (format == TokenisedFormat::kCpm && e < 0) {
+    // The zeros between the point and the first digit.
+    const int zeros = -e - 1;
+    if (single) return zeros + length > 7;
+    return zeros > 1 && (zeros > 14 || zeros + length > 16);
+  }
+  return length - e > precision + 1;
+}
+
+/// The text of a float in the binary format of the interpreters: `bytes` are
 /// the mantissa bytes, least significant first, then the exponent byte.
-void AppendFloat(std::string& text, const unsigned char* bytes, size_t size) {
+void AppendFloat(std::string& text, const unsigned char* bytes, size_t size,
+                 TokenisedFormat format) {
   const bool single = size == 4;
-  const int precision = single ? 7 : 16;
+  // CP/M's LIST shows a single with one digit less.
+  const int precision = single ? (format == TokenisedFormat::kCpm ? 6 : 7) : 16;
   const char type_mark = single ? '!' : '#';
   const unsigned char exponent = bytes[size - 1];
   if (exponent == 0) {
@@ -99,7 +114,7 @@ void AppendFloat(std::string& text, const unsigned char* bytes, size_t size) {
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   const int length = static_cast<int>(digits.size());
 
-  if (e > precision - 1 || length - e > precision + 1) {
+  if (IsScientific(e, length, precision, single, format)) {
     text += digits[0];
     if (length > 1) {
       text += '.';
@@ -131,13 +146,14 @@ void AppendFloat(std::string& text, const unsigned char* bytes, size_t size) {
 
 }  // namespace
 
-void AppendConstant(std::string& text, unsigned char b, const unsigned char* rest) {
+void AppendConstant(std::string& text, unsigned char b, const unsigned char* rest,
+                    TokenisedFormat format) {
   if (b >= 0x11 && b <= 0x1B) {
     text += Decimal(b - 0x11);
   } else if (b == 0x0F) {
     text += Decimal(rest[0]);
   } else if (b == 0x1D || b == 0x1F) {
-    AppendFloat(text, rest, b == 0x1D ? 4 : 8);
+    AppendFloat(text, rest, b == 0x1D ? 4 : 8, format);
   } else {
     unsigned word = rest[0] | rest[1] << 8;
     if (b == 0x0B) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "scan/tokenised_reader.h"
+
 namespace morv {
 
 /// The bytes that follow a numeric constant's first byte `b`, or -1 when `b`
@@ -30,8 +32,10 @@ constexpr int ConstantLength(unsigned char b) {
 }
 
 /// Appends the text of the numeric constant whose first byte is `b` and whose
-/// other bytes, as many as ConstantLength says, stand at `rest`.
-void AppendConstant(std::string& text, unsigned char b, const unsigned char* rest);
+/// other bytes, as many as ConstantLength says, stand at `rest`; the floats
+/// as the listing of `format`'s interpreter writes them.
+void AppendConstant(std::string& text, unsigned char b, const unsigned char* rest,
+                    TokenisedFormat format);
 
 /// Calls `line(number, at)` for each line of the tokenised program `bytes`
 /// (the whole file), in the file's order, `at` being where the line's

@@ -32,11 +32,11 @@ std::string Program(const std::vector<std::string>& lines) {
   return file + Hex("00 00 1A");
 }
 
-/// The listing text, decoded from a copy of exactly the file's size, so that
-/// the sanitizers catch a read past its end.
+/// The listing text as the PC's table reads it, decoded from a copy of
+/// exactly the file's size, so that the sanitizers catch a read past its end.
 std::string Decode(const std::string& file) {
   std::vector<char> exact(file.begin(), file.end());
-  return DecodeTokenisedProgram(std::string_view(exact.data(), exact.size()));
+  return DecodeTokenisedProgram(std::string_view(exact.data(), exact.size()), TokenisedFormat::kPc);
 }
 
 struct Row {
