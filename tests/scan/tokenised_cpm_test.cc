@@ -265,6 +265,33 @@ TEST(TokenisedCpmTest, ReadsNothingPastTheEndOfTheProgram) {
     EXPECT_EQ(file.text, Decode(file.statement)) << ::testing::PrintToString(file.statement);
 }
 
+/// The lines of `text` end with CR LF and hold no other CR, LF or Ctrl-Z.
+void ExpectWholeLines(const std::string& text, const std::string& context) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
+      ++at;
+    else
+      ASSERT_TRUE(text[at] != '\r' && text[at] != '\n' && text[at] != '\x1a') << context;
+  }
+  ASSERT_TRUE(text.empty() || text.back() == '\n') << context;
+}
+
+TEST(TokenisedCpmTest, SurvivesEveryCutAndEveryChangedByte) {
+  const std::string file =
+      Program({ProgramLine(10, Hex("58 F0 1D 00 00 00 81 3A 8F DB 58 0A 3A A2 FF 96")),
+               ProgramLine(20, Hex("B4 F2 58 F1 1F 00 00 00 00 00 00 00 81 D0 D3 FF")),
+               ProgramLine(30, Hex("A2 89 0E 0A 00 3A 0C FF FF 22 91 22 DB"))});
+  for (size_t size = 0; size <= file.size(); ++size)
+    ExpectWholeLines(Decode(file.substr(0, size)), std::to_string(size));
+  for (size_t at = 1; at < file.size(); ++at) {
+    for (int b = 0; b < 256; ++b) {
+      std::string changed = file;
+      changed[at] = static_cast<char>(b);
+      ExpectWholeLines(Decode(changed), std::to_string(at) + " " + std::to_string(b));
+    }
+  }
+}
+
 /// A tokenised file whose line pointers are those of a program whose text
 /// starts at `address` in memory.
 std::string ProgramAt(unsigned address, const std::vector<std::string>& statements) {
