@@ -14,10 +14,12 @@ void OpenIfBlock(SecondPass& pass) {
     pass.BlockStack.back() = 'i';
   }
   if (TopMark(pass) == 'i') {
-    if (pass.options.TargetDialect == kPascalDialect) {
+    // A dialect that opens blocks in words writes the IF statement first.
+    std::string_view open = Forms(pass.options).block_open;
+    if (HasForm(open)) {
       WriteResultLine(pass, pass.WorkLine, pass.LineSuffix);
       pass.WorkLine = Indentation(pass, pass.BlockStack.size());
-      pass.WorkLine += "    begin";
+      pass.WorkLine += open;
     }
     pass.BlockStack.back() = 'I';
   }

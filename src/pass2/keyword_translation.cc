@@ -48,7 +48,7 @@ void FlushWithEmptyLine(SecondPass& pass) {
 
 /// The keyword just matched in its dialect's form, or unchanged.
 void ReplaceWithForm(SecondPass& pass, const Affixes& form) {
-  if (HasForm(form.prefix)) ReplaceKeywordWithAffixes(pass, form.prefix, form.suffix);
+  if (HasForm(form.prefix)) ReplaceKeywordWithAffixes(pass, form);
 }
 
 int64_t TokenCount(const SecondPass& pass) {
@@ -129,15 +129,17 @@ void TranslateElse(SecondPass& pass) {
   if (!pass.BlockStack.empty()) pass.BlockStack.pop_back();
   FlushStatement(pass);
   PushMark(pass, 'I');
-  if (HasForm(Forms(pass.options).else_text)) {
-    AppendText(pass, Forms(pass.options).else_text);
+  const DialectForms& forms = Forms(pass.options);
+  if (HasForm(forms.else_text)) {
+    AppendText(pass, forms.else_text);
   } else {
-    // Pascal ends the THEN part's block, and begins the ELSE part's.
-    AppendText(pass, "    end");
+    // The THEN part's block ends, ELSE stands alone, and the ELSE part's
+    // block begins.
+    AppendText(pass, forms.else_close);
     WriteResultLine(pass, pass.WorkLine);
-    WriteResultLine(pass, Indentation(pass, pass.BlockStack.size()), "else");
+    WriteResultLine(pass, Indentation(pass, pass.BlockStack.size()), forms.else_line);
     pass.WorkLine = Indentation(pass, pass.BlockStack.size());
-    pass.WorkLine += "    begin";
+    pass.WorkLine += forms.block_open;
   }
   FlushStatement(pass);
   JumpToLineNumber(pass);

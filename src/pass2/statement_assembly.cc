@@ -14,11 +14,12 @@ void ReplaceKeyword(SecondPass& pass, std::string_view text) {
   StoreCursor(pass, cursor);
 }
 
-void ReplaceKeywordWithAffixes(SecondPass& pass, std::string_view prefix, std::string_view suffix) {
+void ReplaceKeywordWithAffixes(SecondPass& pass, const Affixes& form) {
   pass.WorkLine.resize(pass.KeywordStart);
-  if (prefix.substr(0, 7) == "Write (") pass.WriteLnPosition = pass.KeywordStart + 6;
-  AppendText(pass, prefix);
-  if (!suffix.empty()) pass.LineSuffix.insert(0, suffix);
+  // WriteLnPosition counts from 1: 0 is none.
+  if (form.write_ln != 0) pass.WriteLnPosition = pass.KeywordStart + form.write_ln + 1;
+  AppendText(pass, form.prefix);
+  if (!form.suffix.empty()) pass.LineSuffix.insert(0, form.suffix);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/failure.h"
+#include "pass2/dialect_forms.h"
 #include "pass2/second_pass_state.h"
 #include "scan/scanner.h"
 
@@ -26,22 +27,20 @@ inline void NoteCodeAfterComment(SecondPass& pass, bool comment) {
   if (pass.CommentRun != 0 && !comment) pass.CodeAfterComment = true;
 }
 
-/// Values of AppendQuote's kind.
-enum QuoteKind { kStringDelimiter = 1, kDoubledApostrophe = 2 };
-
 /// Replaces the keyword just matched by `text`, with the spaces on both sides
 /// of it normalised to those `text` carries.
 void ReplaceKeyword(SecondPass& pass, std::string_view text);
 
-/// Replaces the keyword just matched by `prefix` and puts `suffix` in front of
-/// LineSuffix, which is written after the statement.
-void ReplaceKeywordWithAffixes(SecondPass& pass, std::string_view prefix, std::string_view suffix);
+/// Replaces the keyword just matched by the form's prefix and puts its suffix
+/// in front of LineSuffix, which is written after the statement; a Write form
+/// notes where its "Ln" would go.
+void ReplaceKeywordWithAffixes(SecondPass& pass, const Affixes& form);
 
-/// Appends the Pascal form of the first character of SourceLine (a double
-/// quote or an apostrophe of a string literal) and deletes that character,
-/// on the converter's cursor.
-inline void AppendQuote(LineCursor& cursor, QuoteKind kind) {
-  cursor.Append(kind == kStringDelimiter ? "'" : "''");
+/// Appends `text`, the dialect's form of the first character of SourceLine
+/// (a double quote or an apostrophe of a string literal), and drops that
+/// character, on the converter's cursor.
+inline void AppendQuote(LineCursor& cursor, std::string_view text) {
+  cursor.Append(text);
   if (!cursor.SourceEmpty()) ++cursor.source;
 }
 

@@ -18,92 +18,6 @@ namespace morv {
 
 namespace {
 
-enum class Action {
-  kNone,
-  // Replaced at once by ReplaceKeyword: up to kMinus.
-  kOperator,
-  kRelational,
-  kEquals,
-  kMinus,
-  kSeparator,
-  kOpenParen,
-  kCloseParen,
-  kLet,
-  kLset,
-  kGoto,
-  kGosub,
-  kThen,
-  kComment,
-  kStringLiteral,
-  kHex,
-  kEnd,
-  kReturn,
-  kIf,
-  kFor,
-  kTo,
-  kWhile,
-  kChr,
-  kPrint,
-  kLprint,
-  kElse,
-  kNext,
-  kWend,
-};
-
-struct Test {
-  Action action;
-  std::string_view text = {};  // an operator's replacement; none: the dialect's
-};
-
-/// The converter's test for each keyword; a keyword without one (DIM) is a
-/// name here.
-constexpr std::array<Test, static_cast<size_t>(Keyword::kDim) + 1> MakeTests() {
-  std::array<Test, static_cast<size_t>(Keyword::kDim) + 1> tests{};
-  auto set = [&tests](Keyword k, Test t) { tests[static_cast<size_t>(k)] = t; };
-  for (Test& t : tests) t.action = Action::kNone;
-  set(Keyword::kNotEqual, {Action::kRelational});
-  set(Keyword::kLessEqual, {Action::kRelational, " <= "});
-  set(Keyword::kGreaterEqual, {Action::kRelational, " >= "});
-  set(Keyword::kLess, {Action::kRelational, " < "});
-  set(Keyword::kGreater, {Action::kRelational, " > "});
-  set(Keyword::kEquals, {Action::kEquals});
-  set(Keyword::kTimes, {Action::kOperator, " * "});
-  set(Keyword::kDivide, {Action::kOperator, " / "});
-  set(Keyword::kPlus, {Action::kOperator, " + "});
-  set(Keyword::kComma, {Action::kOperator, ", "});
-  set(Keyword::kMod, {Action::kOperator, " MOD "});
-  set(Keyword::kMinus, {Action::kMinus});
-  set(Keyword::kColon, {Action::kSeparator});
-  set(Keyword::kOpenParen, {Action::kOpenParen});
-  set(Keyword::kCloseParen, {Action::kCloseParen});
-  set(Keyword::kLet, {Action::kLet});
-  set(Keyword::kDef, {Action::kLet});
-  set(Keyword::kLset, {Action::kLset});
-  set(Keyword::kGoto, {Action::kGoto});
-  set(Keyword::kGosub, {Action::kGosub});
-  set(Keyword::kThen, {Action::kThen});
-  set(Keyword::kRem, {Action::kComment});
-  set(Keyword::kApostrophe, {Action::kComment});
-  set(Keyword::kQuote, {Action::kStringLiteral});
-  set(Keyword::kHex, {Action::kHex});
-  set(Keyword::kSystem, {Action::kEnd});
-  set(Keyword::kEnd, {Action::kEnd});
-  set(Keyword::kReturn, {Action::kReturn});
-  set(Keyword::kIf, {Action::kIf});
-  set(Keyword::kFor, {Action::kFor});
-  set(Keyword::kTo, {Action::kTo});
-  set(Keyword::kWhile, {Action::kWhile});
-  set(Keyword::kChr, {Action::kChr});
-  set(Keyword::kPrint, {Action::kPrint});
-  set(Keyword::kLprint, {Action::kLprint});
-  set(Keyword::kElse, {Action::kElse});
-  set(Keyword::kNext, {Action::kNext});
-  set(Keyword::kWend, {Action::kWend});
-  return tests;
-}
-
-constexpr auto kTests = MakeTests();
-
 int64_t& Count(SecondPass& pass) { return pass.TokenCounts[static_cast<size_t>(pass.ParenLevel)]; }
 
 /// The token count at the parenthesis level, which nearly every token
@@ -123,32 +37,68 @@ void CountKeyword(SecondPass& pass, TokenCount& count, bool comment) {
   ++count.value;
 }
 
-/// The operators: each replaced by its form in the selected dialect. The
-/// relational operators and "=" mark where a sign may follow. One function
-/// an action, so that the jump on the action is the only choice made.
-template <Action kAction>
-void ConvertOperator(SecondPass& pass, LineCursor& cursor, TokenCount& count, TokenClass token,
-                     const Test& test, char* before, char* keyword_start) {
+/// An operator, dropped from the source with the spaces after it and
+/// counted: `text`, its form, takes its place and that of the spaces before
+/// it.
+[[gnu::always_inline]] inline void ConvertOperator(SecondPass& pass, LineCursor& cursor,
+                                                   TokenCount& count, TokenClass token,
+                                                   char* keyword_start, std::string_view text) {
   cursor.SkipKeyword(token.size);
   CountKeyword(pass, count, false);
-  std::string_view text = test.text;
-  if constexpr (kAction == Action::kRelational) {
-    pass.OperatorMark = count.value;
-    if (!HasForm(text)) text = Forms(pass.options).not_equal;
-    // The first test of the order is the one that moved the blanks.
-    if (token.keyword == Keyword::kNotEqual) keyword_start = before;
-  } else if constexpr (kAction == Action::kEquals) {
-    pass.OperatorMark = count.value;
-    text = count.value == pass.AssignmentCount ? Forms(pass.options).assignment
-                                               : Forms(pass.options).comparison;
-  } else if constexpr (kAction == Action::kMinus) {
-    text = count.value - 1 == pass.OperatorMark ? " -" : " - ";
-  }
   cursor.ReplaceTakenKeyword(keyword_start, text);
 }
 
-void ConvertOpenParen(SecondPass& pass, LineCursor& cursor, TokenCount& count,
-                      char* keyword_start) {
+/// A relational operator, after which a sign may follow. The blanks before
+/// "<>" go with it: the first test of the order is the one that moved them.
+[[gnu::always_inline]] inline void ConvertRelational(SecondPass& pass, LineCursor& cursor,
+                                                     TokenCount& count, TokenClass token,
+                                                     char* before, char* keyword_start,
+                                                     std::string_view text) {
+  cursor.SkipKeyword(token.size);
+  CountKeyword(pass, count, false);
+  pass.OperatorMark = count.value;
+  if (token.keyword == Keyword::kNotEqual) keyword_start = before;
+  cursor.ReplaceTakenKeyword(keyword_start, text);
+}
+
+/// "=": an assignment's at the statement's assignment count, else a
+/// comparison's; a sign may follow.
+[[gnu::always_inline]] inline void ConvertEquals(SecondPass& pass, LineCursor& cursor,
+                                                 TokenCount& count, TokenClass token,
+                                                 char* keyword_start) {
+  cursor.SkipKeyword(token.size);
+  CountKeyword(pass, count, false);
+  pass.OperatorMark = count.value;
+  const DialectForms& forms = Forms(pass.options);
+  cursor.ReplaceTakenKeyword(
+      keyword_start, count.value == pass.AssignmentCount ? forms.assignment : forms.comparison);
+}
+
+/// "-": a sign right after a relational operator or "=", else a subtraction.
+[[gnu::always_inline]] inline void ConvertMinus(SecondPass& pass, LineCursor& cursor,
+                                                TokenCount& count, TokenClass token,
+                                                char* keyword_start) {
+  cursor.SkipKeyword(token.size);
+  CountKeyword(pass, count, false);
+  cursor.ReplaceTakenKeyword(keyword_start, count.value - 1 == pass.OperatorMark ? " -" : " - ");
+}
+
+[[gnu::always_inline]] inline void ConvertCloseParen(SecondPass& pass, LineCursor& cursor,
+                                                     TokenCount& count, TokenClass token) {
+  cursor.MoveKeyword(token.size);
+  CountKeyword(pass, count, false);
+  if (pass.ParenLevel > 0) {
+    count.Store(pass);
+    --pass.ParenLevel;
+    count = TokenCount::Load(pass);
+  }
+}
+
+[[gnu::always_inline]] inline void ConvertOpenParen(SecondPass& pass, LineCursor& cursor,
+                                                    TokenCount& count, TokenClass token,
+                                                    char* keyword_start) {
+  cursor.MoveKeyword(token.size);
+  CountKeyword(pass, count, false);
   --count.value;
   // Past the deepest level a parenthesis opens none; its own count is taken back.
   if (pass.ParenLevel < kParenLevels - 1) {
@@ -182,25 +132,28 @@ void ConvertComment(SecondPass& pass) {
   AppendText(pass, Forms(pass.options).comment_close);
 }
 
-void ConvertStringLiterals(LineCursor& cursor, bool pascal) {
+/// String literals, one after another: in the dialect's quotes when it has
+/// them, an apostrophe inside one in the dialect's form, else as they stand.
+void ConvertStringLiterals(LineCursor& cursor, const DialectForms& forms) {
+  const bool quoted = HasForm(forms.string_quote);
   while (!cursor.SourceEmpty() && *cursor.source == '"') {
-    if (pascal)
-      AppendQuote(cursor, kStringDelimiter);
+    if (quoted)
+      AppendQuote(cursor, forms.string_quote);
     else
       cursor.MoveChars(1);
     while (!cursor.SourceEmpty() && *cursor.source != '"') {
-      if (pascal && *cursor.source == '\'') {
-        AppendQuote(cursor, kDoubledApostrophe);
+      if (quoted && *cursor.source == '\'') {
+        AppendQuote(cursor, forms.apostrophe_inside);
         continue;
       }
       // The dialect is tested once a run, not once a character.
-      size_t n = pascal ? cursor.Run([](char d) { return d != '"' && d != '\''; })
+      size_t n = quoted ? cursor.Run([](char d) { return d != '"' && d != '\''; })
                         : cursor.Run([](char d) { return d != '"'; });
       cursor.MoveChars(n);
     }
-    // A literal left open at the end of the line is closed in the Pascal form.
-    if (pascal)
-      AppendQuote(cursor, kStringDelimiter);
+    // A literal left open at the end of the line is closed in the dialect's quotes.
+    if (quoted)
+      AppendQuote(cursor, forms.string_quote);
     else if (!cursor.SourceEmpty())
       cursor.MoveChars(1);
   }
@@ -214,7 +167,7 @@ bool IsHexDigit(char c) {
 void ConvertHex(SecondPass& pass) {
   const DialectForms& forms = Forms(pass.options);
   if (!HasForm(forms.hex_prefix)) return;
-  ReplaceKeywordWithAffixes(pass, forms.hex_prefix, "");
+  ReplaceKeywordWithAffixes(pass, {forms.hex_prefix});
   if (forms.hex_suffix.empty()) return;
   // The digits go over, so that the suffix can follow them.
   LineCursor cursor = LoadCursor(pass, 1);
@@ -272,129 +225,155 @@ void ConvertDefault(LineCursor& cursor, TokenCount& count) {
   if (spaces > 0) cursor.MoveChars(spaces);
 }
 
-/// The keywords whose actions touch more than the token: they work on
-/// the pass, with the cursor stored.
-void Act(SecondPass& pass, const Test& test) {
-  switch (test.action) {
-    case Action::kSeparator:
-      pass.WorkLine.resize(pass.KeywordStart);
-      FlushStatement(pass);
-      break;
-    case Action::kLet:
-      ++pass.AssignmentCount;
-      break;
-    case Action::kLset:
-      if (Count(pass) == 1) pass.AssignmentCount = 3;
-      break;
-    case Action::kGoto:
-      TranslateJump(pass, "GOTO");
-      break;
-    case Action::kGosub:
-      TranslateJump(pass, "GOSUB");
-      break;
-    case Action::kThen:
-      HandleThen(pass);
-      break;
-    case Action::kComment:
-      ConvertComment(pass);
-      break;
-    case Action::kHex:
-      ConvertHex(pass);
-      break;
-    case Action::kEnd:
-      TranslateEnd(pass);
-      break;
-    case Action::kReturn:
-      TranslateReturn(pass);
-      break;
-    case Action::kIf:
-      TranslateIf(pass);
-      break;
-    case Action::kFor:
-      TranslateFor(pass);
-      break;
-    case Action::kTo:
-      TranslateTo(pass);
-      break;
-    case Action::kWhile:
-      TranslateWhile(pass);
-      break;
-    case Action::kChr:
-      TranslateChr(pass);
-      break;
-    case Action::kPrint:
-      TranslatePrint(pass, false);
-      break;
-    case Action::kLprint:
-      TranslatePrint(pass, true);
-      break;
-    case Action::kElse:
-      TranslateElse(pass);
-      break;
-    case Action::kNext:
-      TranslateBlockEnd(pass, 'F', "NEXT ");
-      break;
-    case Action::kWend:
-      TranslateBlockEnd(pass, 'W', "WEND");
-      break;
-    default:
-      break;
-  }
+/// ":" ends the statement.
+void EndStatement(SecondPass& pass) {
+  pass.WorkLine.resize(pass.KeywordStart);
+  FlushStatement(pass);
 }
 
-/// The test of a token's keyword, if it has one and it applies; false when
-/// the default rule takes the token. The tokens of expressions are converted
-/// on the cursor alone; the other keywords store it, act on the pass and load
-/// it again.
-bool ConvertKeyword(SecondPass& pass, LineCursor& cursor, TokenCount& count, TokenClass token,
-                    char* before, char* keyword_start) {
-  const Test& test = kTests[static_cast<size_t>(token.keyword)];
-  // The blanks are moved already: the keyword test proper is all that is left.
-  switch (test.action) {
-    case Action::kNone:
-      return false;
-    case Action::kOperator:
-      ConvertOperator<Action::kOperator>(pass, cursor, count, token, test, before, keyword_start);
+/// LET and DEF: the "=" of the statement comes a token later.
+void TranslateLet(SecondPass& pass) { ++pass.AssignmentCount; }
+
+/// LSET first in a statement: its "=" comes a token later.
+void TranslateLset(SecondPass& pass) {
+  if (Count(pass) == 1) pass.AssignmentCount = 3;
+}
+
+/// The token's keyword to the handler that owns its construct; false when
+/// the default rule takes the token (a word without a handler here, DIM,
+/// and SYSTEM and END inside a block). The blanks in front are moved
+/// already. The tokens of expressions are converted on the cursor alone;
+/// for the other keywords the keyword is moved and counted, the cursor and
+/// the count are stored, the handler works on the pass, and both are loaded
+/// again. Inline in the line's loop, which keeps the cursor in registers.
+[[gnu::always_inline]] inline bool ConvertKeyword(SecondPass& pass, LineCursor& cursor,
+                                                  TokenCount& count, TokenClass token, char* before,
+                                                  char* keyword_start) {
+  const DialectForms& forms = Forms(pass.options);
+  void (*handler)(SecondPass&) = nullptr;
+  bool comment = false;
+  switch (token.keyword) {
+    case Keyword::kTimes:
+      ConvertOperator(pass, cursor, count, token, keyword_start, " * ");
       return true;
-    case Action::kRelational:
-      ConvertOperator<Action::kRelational>(pass, cursor, count, token, test, before, keyword_start);
+    case Keyword::kDivide:
+      ConvertOperator(pass, cursor, count, token, keyword_start, " / ");
       return true;
-    case Action::kEquals:
-      ConvertOperator<Action::kEquals>(pass, cursor, count, token, test, before, keyword_start);
+    case Keyword::kPlus:
+      ConvertOperator(pass, cursor, count, token, keyword_start, " + ");
       return true;
-    case Action::kMinus:
-      ConvertOperator<Action::kMinus>(pass, cursor, count, token, test, before, keyword_start);
+    case Keyword::kComma:
+      ConvertOperator(pass, cursor, count, token, keyword_start, ", ");
       return true;
-    case Action::kStringLiteral:
-      ConvertStringLiterals(cursor, IsPascal(pass));
+    case Keyword::kMod:
+      ConvertOperator(pass, cursor, count, token, keyword_start, " MOD ");
       return true;
-    case Action::kOpenParen:
-      cursor.MoveKeyword(token.size);
-      CountKeyword(pass, count, false);
-      ConvertOpenParen(pass, cursor, count, keyword_start);
+    case Keyword::kNotEqual:
+      ConvertRelational(pass, cursor, count, token, before, keyword_start, forms.not_equal);
       return true;
-    case Action::kCloseParen:
-      cursor.MoveKeyword(token.size);
-      CountKeyword(pass, count, false);
-      if (pass.ParenLevel > 0) {
-        count.Store(pass);
-        --pass.ParenLevel;
-        count = TokenCount::Load(pass);
-      }
+    case Keyword::kLessEqual:
+      ConvertRelational(pass, cursor, count, token, before, keyword_start, " <= ");
       return true;
-    case Action::kEnd:
+    case Keyword::kGreaterEqual:
+      ConvertRelational(pass, cursor, count, token, before, keyword_start, " >= ");
+      return true;
+    case Keyword::kLess:
+      ConvertRelational(pass, cursor, count, token, before, keyword_start, " < ");
+      return true;
+    case Keyword::kGreater:
+      ConvertRelational(pass, cursor, count, token, before, keyword_start, " > ");
+      return true;
+    case Keyword::kEquals:
+      ConvertEquals(pass, cursor, count, token, keyword_start);
+      return true;
+    case Keyword::kMinus:
+      ConvertMinus(pass, cursor, count, token, keyword_start);
+      return true;
+    case Keyword::kQuote:
+      ConvertStringLiterals(cursor, forms);
+      return true;
+    case Keyword::kOpenParen:
+      ConvertOpenParen(pass, cursor, count, token, keyword_start);
+      return true;
+    case Keyword::kCloseParen:
+      ConvertCloseParen(pass, cursor, count, token);
+      return true;
+    case Keyword::kColon:
+      handler = EndStatement;
+      break;
+    case Keyword::kLet:
+    case Keyword::kDef:
+      handler = TranslateLet;
+      break;
+    case Keyword::kLset:
+      handler = TranslateLset;
+      break;
+    case Keyword::kGoto:
+      handler = [](SecondPass& p) { TranslateJump(p, "GOTO"); };
+      break;
+    case Keyword::kGosub:
+      handler = [](SecondPass& p) { TranslateJump(p, "GOSUB"); };
+      break;
+    case Keyword::kThen:
+      handler = HandleThen;
+      break;
+    case Keyword::kRem:
+    case Keyword::kApostrophe:
+      handler = ConvertComment;
+      comment = true;
+      break;
+    case Keyword::kHex:
+      handler = ConvertHex;
+      break;
+    case Keyword::kSystem:
+    case Keyword::kEnd:
       // SYSTEM and END inside a block are names.
       if (!pass.BlockStack.empty()) return false;
+      handler = TranslateEnd;
       break;
-    default:
+    case Keyword::kReturn:
+      handler = TranslateReturn;
       break;
+    case Keyword::kIf:
+      handler = TranslateIf;
+      break;
+    case Keyword::kFor:
+      handler = TranslateFor;
+      break;
+    case Keyword::kTo:
+      handler = TranslateTo;
+      break;
+    case Keyword::kWhile:
+      handler = TranslateWhile;
+      break;
+    case Keyword::kChr:
+      handler = TranslateChr;
+      break;
+    case Keyword::kPrint:
+      handler = [](SecondPass& p) { TranslatePrint(p, false); };
+      break;
+    case Keyword::kLprint:
+      handler = [](SecondPass& p) { TranslatePrint(p, true); };
+      break;
+    case Keyword::kElse:
+      handler = TranslateElse;
+      break;
+    case Keyword::kNext:
+      handler = [](SecondPass& p) { TranslateBlockEnd(p, 'F', "NEXT "); };
+      break;
+    case Keyword::kWend:
+      handler = [](SecondPass& p) { TranslateBlockEnd(p, 'W', "WEND"); };
+      break;
+    case Keyword::kNone:
+    case Keyword::kDim:
+      return false;
   }
   cursor.MoveKeyword(token.size);
-  CountKeyword(pass, count, test.action == Action::kComment);
+  CountKeyword(pass, count, comment);
   pass.KeywordStart = static_cast<size_t>(keyword_start - cursor.work);
   StoreCursor(pass, cursor);
   count.Store(pass);
-  Act(pass, test);
+  handler(pass);
   cursor = LoadCursor(pass);
   count = TokenCount::Load(pass);
   return true;
@@ -431,7 +410,7 @@ void ConvertStep(SecondPass& pass, LineCursor& cursor, TokenCount& count,
   } else {
     token = ClassifySymbol(cursor.SourceView());
   }
-  // Most names are no keyword: they skip the jump through the actions' table.
+  // Most names are no keyword: they skip the jump to the keyword's handler.
   if (token.keyword != Keyword::kNone &&
       ConvertKeyword(pass, cursor, count, token, before, keyword_start))
     return;

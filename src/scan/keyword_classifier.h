@@ -2,7 +2,7 @@
 // if any, for both passes. A word is a keyword only when its whole run of
 // name characters is the keyword, since a keyword that a name character
 // follows is the front of a longer name; a symbol keyword is the longest of
-// those that begin with its character, in the order the converter tries them.
+// those that begin with its character ("<>" and "<=" before "<").
 #pragma once
 
 #include <array>
@@ -18,7 +18,7 @@ namespace morv {
 
 enum class Keyword : uint8_t {
   kNone,
-  // Symbols, in the order of the converter's tests.
+  // Symbols.
   kNotEqual,
   kLessEqual,
   kGreaterEqual,

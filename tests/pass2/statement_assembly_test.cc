@@ -30,9 +30,9 @@ class AssemblyTest : public TempDirTest {
 TEST_F(AssemblyTest, LaterSuffixesCloseFirst) {
   pass_.WorkLine = "        X";
   pass_.KeywordStart = 9;
-  ReplaceKeywordWithAffixes(pass_, "(", ")");
+  ReplaceKeywordWithAffixes(pass_, {"(", ")"});
   pass_.KeywordStart = pass_.WorkLine.size();
-  ReplaceKeywordWithAffixes(pass_, "", " do");
+  ReplaceKeywordWithAffixes(pass_, {"", " do"});
   pass_.Line.SourceLine.push_back('\r');
   FlushStatement(pass_);
   EXPECT_EQ("        X( do)\r\n", Written());
