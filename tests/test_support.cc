@@ -156,6 +156,25 @@ void SourceLineTest::SetSource(const std::string& text) {
 
 std::string SourceLineTest::Source() const { return std::string(source_.view()); }
 
+std::string HeaderPreamble(const std::string& switches) {
+  auto has = [&switches](char letter) {
+    return switches.find(letter) != std::string::npos ||
+           switches.find(static_cast<char>(letter - 'A' + 'a')) != std::string::npos;
+  };
+  std::string text = kTitleLine;
+  text += "\r\n";
+  const char* dialect = has('C') ? "C" : has('P') ? "Pascal" : nullptr;
+  if (dialect != nullptr) {
+    text += std::string(dialect) + " modifications\r\n";
+    text += "(\"$\" --converted to \"_Str\")\r\n";
+    text += "\r\n";
+  }
+  text += "\r\nSource file:\r\n";
+  text += has('T') ? "\t" : "        ";
+  text += "PROG.BAS\r\n\r\n";
+  return text;
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";

@@ -27,6 +27,11 @@ struct RunResult {
 inline constexpr char kTitleLine[] =
     "MORV 1.1 --BASIC line number reference and organization--  (c) 2026 the MORV developers\r\n";
 
+/// The header's lines up to and with the empty line after the source's name,
+/// PROG.BAS, as a run with `switches` writes them: the title line, the
+/// dialect's notes, and the name indented by the step /T chooses.
+std::string HeaderPreamble(const std::string& switches = "");
+
 /// Where the built binary's console goes.
 enum class BinaryConsole {
   kPipe,        // read by the test

@@ -92,12 +92,7 @@ TEST_F(DriverTest, NormalRunShowsBannerProgressAndCompletion) {
                 " PROG.MRV file created;  MORV completed.\n"
                 "\n",
             result.console);
-  EXPECT_EQ(std::string(kTitleLine) +
-                "\r\n"
-                "\r\n"
-                "Source file:\r\n"
-                "        PROG.BAS\r\n"
-                "\r\n"
+  EXPECT_EQ(HeaderPreamble() +
                 "Variables:\r\n"
                 "        A\r\n"
                 "\r\n"
@@ -348,6 +343,9 @@ TEST_F(DriverTest, HeaderNamesTheDialect) {
   const std::string title = kTitleLine;
   const std::string note = "(\"$\" --converted to \"_Str\")\r\n";
   EXPECT_EQ(title + "\r\n\r\nSource file:\r\n        PROG.BAS\r\n\r\n\r\n", Header("10 END\r\n"));
+  // The helper that other tests take the header's first lines from.
+  for (const char* switches : {"", "/B", "/C", "/P", "/bt", "/PT"})
+    EXPECT_EQ(HeaderPreamble(switches) + "\r\n", Header("10 END\r\n", switches)) << switches;
   EXPECT_EQ(title + "\r\n\r\nSource file:\r\n        PROG.BAS\r\n\r\n\r\n",
             Header("10 END\r\n", "/B"));
   EXPECT_EQ(title + "\r\nC modifications\r\n" + note +

@@ -192,15 +192,7 @@ TEST(FirstPassTest, FindsWhatCountsAfterAnAssignmentWhereverItStands) {
 using FirstPassRunTest = TempDirTest;
 
 TEST_F(FirstPassRunTest, HeaderListsWhatThePassFound) {
-  EXPECT_EQ(std::string(kTitleLine) +
-                "\r\n"
-                "Pascal modifications\r\n"
-                "(\"$\" --converted to \"_Str\")\r\n"
-                "\r\n"
-                "\r\n"
-                "Source file:\r\n"
-                "        PROG.BAS\r\n"
-                "\r\n"
+  EXPECT_EQ(HeaderPreamble("/P") +
                 "Arrays:\r\n"
                 "        A(10), N$(5)\r\n"
                 "\r\n"
@@ -219,12 +211,7 @@ TEST_F(FirstPassRunTest, HeaderListsWhatThePassFound) {
 
 TEST_F(FirstPassRunTest, HeaderShowsOnlyAssignedNamesInOrderOfFirstAssignment) {
   EXPECT_EQ(
-      std::string(kTitleLine) +
-          "\r\n"
-          "\r\n"
-          "Source file:\r\n"
-          "        PROG.BAS\r\n"
-          "\r\n"
+      HeaderPreamble() +
           "Arrays:\r\n"
           "        A(5)\r\n"
           "        B$(2), C(3, 4) '\r\n"
