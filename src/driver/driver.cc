@@ -216,8 +216,8 @@ RunOptions MakeOptions(const std::bitset<256>& switches) {
   options.UseTabs = switches.test('T');
   options.ListLabels = switches.test('L');
   options.IndentUnit = options.UseTabs ? "\t" : "        ";
-  options.IndentText.clear();
-  for (size_t i = 0; i < kIndentSteps; ++i) options.IndentText += options.IndentUnit;
+  // Either step is one character repeated.
+  options.IndentText.assign(kIndentSteps * options.IndentUnit.size(), options.IndentUnit[0]);
   return options;
 }
 
