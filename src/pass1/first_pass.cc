@@ -373,6 +373,24 @@ class LineScan {
     EndDimList(ReadText(end));
   }
 
+  /// GOTO, GOSUB, THEN or ELSE, and the line numbers it leads to.
+  [[gnu::always_inline]] void TakeJump(TokenClass token) {
+    TakeKeyword(token.size);
+    // THEN and ELSE lead to a line only when a number follows them.
+    bool jump = token.keyword == Keyword::kGoto || token.keyword == Keyword::kGosub;
+    if (jump || (p_ != end_ && IsDigit(*p_))) CollectLineNumbers(ReferenceKindOf(token.keyword));
+  }
+
+  /// ":", which ends a DIM list and the statement.
+  [[gnu::always_inline]] void TakeColon(TokenClass token) {
+    const char* keyword = p_;
+    TakeKeyword(token.size);
+    if (in_dim_list_) EndDimList(ReadText(keyword));
+    StartText();
+    count_ = 0;
+    assignment_count_ = 2;
+  }
+
   /// Takes the token that `token` classifies at the front.
   void Take(TokenClass token) {
     const char* keyword = p_;
@@ -380,14 +398,9 @@ class LineScan {
       case Keyword::kGoto:
       case Keyword::kGosub:
       case Keyword::kThen:
-      case Keyword::kElse: {
-        TakeKeyword(token.size);
-        // THEN and ELSE lead to a line only when a number follows them.
-        bool jump = token.keyword == Keyword::kGoto || token.keyword == Keyword::kGosub;
-        if (jump || (p_ != end_ && IsDigit(*p_)))
-          CollectLineNumbers(ReferenceKindOf(token.keyword));
+      case Keyword::kElse:
+        TakeJump(token);
         return;
-      }
       case Keyword::kRem:
       case Keyword::kApostrophe:
         TakeKeyword(token.size);
@@ -413,12 +426,7 @@ class LineScan {
         StartText();
         return;
       case Keyword::kColon:
-        TakeKeyword(token.size);
-        if (in_dim_list_) EndDimList(ReadText(keyword));
-        StartText();
-        // A new statement.
-        count_ = 0;
-        assignment_count_ = 2;
+        TakeColon(token);
         return;
       default:
         break;

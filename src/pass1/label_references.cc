@@ -166,12 +166,7 @@ void LabelReferences::SortReferences() {
   }
 }
 
-void LabelReferences::Write(ResultFile& out, std::string_view indent_unit, bool use_tabs) {
-  if (empty()) return;
-  SortReferences();
-
-  // Plain labels now come in the order of their values, so one walk over
-  // the source lines' values in order finds them all.
+std::vector<uint32_t> LabelReferences::SortedLineValues() const {
   std::vector<uint32_t> sorted;
   for (size_t i = 0, previous = 0; i < line_values_.size(); ++i) {
     uint32_t value = line_values_[i];
@@ -185,6 +180,51 @@ void LabelReferences::Write(ResultFile& out, std::string_view indent_unit, bool 
     }
     previous = value;
   }
+  return sorted;
+}
+
+size_t LabelReferences::LabelEnd(size_t begin, std::string_view label, std::string& scratch) const {
+  const Reference& first = references_[begin];
+  size_t end = begin + 1;
+  for (; end < references_.size(); ++end) {
+    const Reference& r = references_[end];
+    if (r.label == first.label) continue;
+    if (r.label < kApart || first.label < kApart) break;
+    scratch.clear();
+    AppendLabel(scratch, r);
+    if (scratch != label) break;
+  }
+  return end;
+}
+
+void LabelReferences::AppendGroups(std::string& line, size_t begin, size_t end) const {
+  // The groups in the order of each kind's first reference.
+  unsigned kinds_done = 0;
+  for (size_t group = begin; group < end; ++group) {
+    unsigned kind = references_[group].kind;
+    if (kinds_done & (1u << kind)) continue;
+    kinds_done |= 1u << kind;
+    if (group != begin) line += "; ";
+    line += kKindNames[kind];
+    line += ' ';
+    uint32_t last_line = UINT32_MAX;
+    for (size_t i = group; i < end; ++i) {
+      const Reference& r = references_[i];
+      if (r.kind != kind || r.line == last_line) continue;
+      if (last_line != UINT32_MAX) line += ", ";
+      AppendLineName(line, r);
+      last_line = r.line;
+    }
+  }
+}
+
+void LabelReferences::Write(ResultFile& out, std::string_view indent_unit, bool use_tabs) {
+  if (empty()) return;
+  SortReferences();
+
+  // Plain labels now come in the order of their values, so one walk over
+  // the source lines' values in order finds them all.
+  std::vector<uint32_t> sorted = SortedLineValues();
   size_t value_at = 0;
   std::vector<std::string_view> other_numbers;
   for (const auto& apart : lines_apart_) other_numbers.push_back(apart.second);
@@ -193,20 +233,13 @@ void LabelReferences::Write(ResultFile& out, std::string_view indent_unit, bool 
   out.WriteLine("Labels:");
   std::string line;
   std::string label;
-  std::string next_label;
+  std::string scratch;
   size_t size = references_.size();
   for (size_t begin = 0, end; begin < size; begin = end) {
     const Reference& first = references_[begin];
     label.clear();
     AppendLabel(label, first);
-    for (end = begin + 1; end < size; ++end) {
-      const Reference& r = references_[end];
-      if (r.label == first.label) continue;
-      if (r.label < kApart || first.label < kApart) break;
-      next_label.clear();
-      AppendLabel(next_label, r);
-      if (next_label != label) break;
-    }
+    end = LabelEnd(begin, label, scratch);
 
     line = indent_unit;
     line += 'L';
@@ -215,25 +248,7 @@ void LabelReferences::Write(ResultFile& out, std::string_view indent_unit, bool 
       line += '\t';
     else
       line.resize(std::max(line.size() + 1, indent_unit.size() + kLabelWidth), ' ');
-
-    // The groups in the order of each kind's first reference.
-    unsigned kinds_done = 0;
-    for (size_t group = begin; group < end; ++group) {
-      unsigned kind = references_[group].kind;
-      if (kinds_done & (1u << kind)) continue;
-      kinds_done |= 1u << kind;
-      if (group != begin) line += "; ";
-      line += kKindNames[kind];
-      line += ' ';
-      uint32_t last_line = UINT32_MAX;
-      for (size_t i = group; i < end; ++i) {
-        const Reference& r = references_[i];
-        if (r.kind != kind || r.line == last_line) continue;
-        if (last_line != UINT32_MAX) line += ", ";
-        AppendLineName(line, r);
-        last_line = r.line;
-      }
-    }
+    AppendGroups(line, begin, end);
 
     bool found;
     if (first.label < kApart) {

@@ -73,6 +73,15 @@ class LabelReferences {
 
   /// Orders the references by label, those of one label in source order.
   void SortReferences();
+  /// The values of the source lines' plain numbers in order, when the lines
+  /// do not stand in that order; empty when they do.
+  std::vector<uint32_t> SortedLineValues() const;
+  /// The end of the references, ordered, to the label `label` whose first
+  /// is at `begin`; `scratch` holds the labels compared.
+  size_t LabelEnd(size_t begin, std::string_view label, std::string& scratch) const;
+  /// Appends the keywords and the lines of the references from `begin` to
+  /// `end`, grouped by keyword.
+  void AppendGroups(std::string& line, size_t begin, size_t end) const;
   /// Appends the label that `reference` refers to, without its "L".
   void AppendLabel(std::string& text, const Reference& reference) const;
   /// Appends the name of the line that holds `reference`: its number, or

@@ -52,11 +52,6 @@ struct SecondPass {
   BlockMarks BlockStack;
 };
 
-inline bool IsPascal(const SecondPass& pass) {
-  return pass.options.TargetDialect == kPascalDialect;
-}
-inline bool IsC(const SecondPass& pass) { return pass.options.TargetDialect == kCDialect; }
-
 /// A cursor on the front of SourceLine and the end of WorkLine, with room
 /// for `extra` more characters besides.
 inline LineCursor LoadCursor(SecondPass& pass, size_t extra = 0) {
