@@ -1,12 +1,7 @@
 #include "scan/line_reader.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "base/console.h"
 #include "base/failure.h"
@@ -20,41 +15,6 @@ namespace morv {
 namespace {
 
 constexpr size_t kWholeCopy = ProgressLine::kWholeCopy;
-
-/// The end of the run of digits at `text`, which a character that is no
-/// digit ends. `sixteen` tells that sixteen characters can be read there,
-/// `eight` that eight can: a number of up to fifteen or seven digits is then
-/// measured in one step.
-const char* DigitsEnd(const char* text, bool sixteen, bool eight) {
-#if defined(__SSE2__)
-  if (sixteen) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-    // A digit is at most 9 above '0'; any other byte, counted modulo 256, is further.
-    __m128i above_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-    __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(above_zero, _mm_set1_epi8(9)), above_zero);
-    unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0xFFFFu;
-    if (other != 0) return text + std::countr_zero(other);
-    text += 16;
-    eight = false;
-  }
-#else
-  (void)sixteen;
-#endif
-  if (eight && std::endian::native == std::endian::little) {
-    uint64_t word;
-    std::memcpy(&word, text, sizeof word);
-    // A byte's top bit in the three terms marks a code above 127, one above
-    // '9' and one below '0'; no term carries from one byte into the next.
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    uint64_t low = word & kLow7;
-    uint64_t other =
-        (word | (low + 0x4646464646464646ull) | (0xAFAFAFAFAFAFAFAFull - low)) & ~kLow7;
-    if (other != 0) return text + (std::countr_zero(other) >> 3);
-    text += 8;
-  }
-  while (IsDigit(*text)) ++text;
-  return text;
-}
 
 /// Stops the run on the text that the last line's scan left unread; out of
 /// line, so that its string costs the line reads nothing.
@@ -84,7 +44,7 @@ void ReadSourceLine(RunIO& io, CurrentLine& line, ProgressLine& progress) {
   *line_end = '\r';
   // The line and the character after it can be read.
   bool whole = size + 1 >= kWholeCopy;
-  const char* digits_end = DigitsEnd(text, whole, size + 1 >= 8);
+  const char* digits_end = detail::DigitsEnd(text, whole, size + 1 >= 8);
   size_t digits = static_cast<size_t>(digits_end - text);
   TextBuffer& number = line.LineNumberText;
   number.reserve(digits + kWholeCopy);

@@ -180,6 +180,26 @@ TEST_F(LineReaderTest, ProgressOnTheProgramsConsoleIsTheSameAsOnAnyStream) {
   EXPECT_EQ(expected, ReadFile("CONSOLE"));
 }
 
+TEST(DigitsEndTest, MeasuresTheSameRunSixteenEightAndOneAtATime) {
+  // Runs of every length up to two blocks, ended by codes on both sides of
+  // "0"-"9" and by bytes above 127 whose low half is a digit's.
+  const char stoppers[] = {'/', ':', ' ', '\r', '\0', '\xb0', '\xb9', '\x7f', 'A'};
+  for (size_t digits = 0; digits <= 34; ++digits) {
+    for (char stopper : stoppers) {
+      std::string text;
+      for (size_t i = 0; i < digits; ++i) text += static_cast<char>('0' + (i * 7) % 10);
+      text += stopper;
+      text.append(16, '\r');
+      SCOPED_TRACE(testing::Message() << digits << " digits, then " << int(stopper));
+      const char* p = text.data();
+      const char* end = p + digits;
+      EXPECT_EQ(end, detail::DigitsEnd(p, true, true));
+      EXPECT_EQ(end, detail::DigitsEnd(p, false, true));
+      EXPECT_EQ(end, detail::DigitsEnd(p, false, false));
+    }
+  }
+}
+
 TEST_F(LineReaderTest, UnconsumedTextEndsTheRun) {
   WriteFile("SRC", "10 A\r\n");
   std::ostringstream console;
