@@ -60,6 +60,8 @@ TEST_F(DriverTest, ShowsUsageTextWhenNoFileIsNamedOrASwitchIsUnknown) {
       {"/B/T"},
       {"/L"},
       {"PROG", "/LX"},
+      {"/U"},
+      {"PROG", "/UX"},
       {"-h", "extra"},
   };
   for (const auto& args : cases) {
