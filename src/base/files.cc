@@ -42,13 +42,19 @@ int OpenSource(const std::string& path, PendingError& pending) {
   return fd;
 }
 
-/// The first byte above 127 in [p, stop), or stop: sixteen bytes at a time
-/// (eight without SSE2), reading nothing past `stop`.
+/// The first byte above 127 in [p, stop), or stop: sixty-four bytes at a time
+/// while none is found, then sixteen (eight without SSE2), reading nothing
+/// past `stop`.
 const char* FindHighByte(const char* p, const char* stop) {
 #if defined(__SSE2__)
+  auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  for (; stop - p >= 64; p += 64) {
+    __m128i any =
+        _mm_or_si128(_mm_or_si128(load(p), load(p + 16)), _mm_or_si128(load(p + 32), load(p + 48)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
   for (; stop - p >= 16; p += 16) {
-    auto high = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+    auto high = static_cast<unsigned>(_mm_movemask_epi8(load(p)));
     if (high != 0) return p + std::countr_zero(high);
   }
 #else
