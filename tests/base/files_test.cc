@@ -148,6 +148,29 @@ TEST(ResultFileTest, WritesEachPcCharacterAsItsUtf8Form) {
   }
 }
 
+TEST(ResultFileTest, ConvertsAByteAbove127WhereverItStandsInTheBuffer) {
+  // The search goes 64 and 16 bytes at a time: one byte at every place of the
+  // first blocks, after a first line that moves the buffer's start.
+  for (size_t shift : {0, 5}) {
+    for (size_t at = 0; at < 140; ++at) {
+      SCOPED_TRACE(std::to_string(shift) + " " + std::to_string(at));
+      PendingError pending;
+      ResultFile result(pending);
+      result.SetPcCharactersAsUtf8(true);
+      std::string text;
+      result.CreateText(&text);
+      std::string first(shift, '-');
+      std::string line(150, 'x');
+      line[at] = '\xDB';
+      result.WriteLine(first);
+      result.WriteLine(line);
+      result.Close();
+      EXPECT_EQ(first + "\r\n" + line.substr(0, at) + "\xE2\x96\x88" + line.substr(at + 1) + "\r\n",
+                text);
+    }
+  }
+}
+
 TEST(ResultFileTest, LeavesBytesBelow128AsTheyAreAndEveryByteWithoutUtf8) {
   std::string ascii;
   for (int c = 0; c < 128; ++c) ascii += static_cast<char>(c);
