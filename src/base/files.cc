@@ -250,6 +250,11 @@ void ResultFile::CreateText(std::string* text) {
   capacity_ = buffer_.size();
 }
 
+void ResultFile::SetPcCharactersAsUtf8(bool on) {
+  pc_as_utf8_ = on;
+  if (on) utf8_.resize(3 * kBufferSize);
+}
+
 void ResultFile::WriteLongLine(std::string_view first, std::string_view second) {
   if (pending_.IsSet() || (fd_ < 0 && text_ == nullptr)) return;
   Flush();
@@ -292,7 +297,6 @@ void ResultFile::WriteAsUtf8(const char* text, size_t size) {
   text = high;
   // A byte becomes at most three; a buffer's worth of text is converted at a
   // time, each form copied whole (three bytes) and counted by its size.
-  utf8_.resize(3 * kBufferSize);
   while (text < stop) {
     const char* piece_end = text + std::min(static_cast<size_t>(stop - text), kBufferSize);
     char* out = utf8_.data();

@@ -125,8 +125,9 @@ class ResultFile {
   /// Writes to `text` in place of a file, for a run that touches no file.
   void CreateText(std::string* text);
   /// With `on`, every byte 128-255 is written as the UTF-8 form of its PC
-  /// character (code page 437); bytes 0-127 stay as they are.
-  void SetPcCharactersAsUtf8(bool on) { pc_as_utf8_ = on; }
+  /// character (code page 437); bytes 0-127 stay as they are. The room for
+  /// the converted text is taken here, so that no write needs memory.
+  void SetPcCharactersAsUtf8(bool on);
   /// Writes `first`, `second` and CR LF as one line.
   void WriteLine(std::string_view first, std::string_view second = {}) {
     PutLine(first, second, "\r\n");
@@ -202,7 +203,7 @@ class ResultFile {
   size_t used_ = 0;
   size_t capacity_ = 0;  // the buffer's size while a file or text is open, else 0
   bool pc_as_utf8_ = false;
-  std::vector<char> utf8_;  // the converted text, made only when a byte needs it
+  std::vector<char> utf8_;  // the converted text: three bytes a byte of the buffer
 };
 
 }  // namespace morv
