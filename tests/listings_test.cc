@@ -14,8 +14,9 @@ struct SwitchSet {
 };
 
 const SwitchSet kSwitchSets[] = {
-    {"plain", {}},    {"b", {"/B"}},   {"c", {"/C"}},        {"p", {"/P"}}, {"t", {"/T"}},
-    {"bt", {"/B/T"}}, {"ct", {"/CT"}}, {"pt", {"/p", "/t"}}, {"l", {"/L"}},
+    {"plain", {}}, {"b", {"/B"}},    {"c", {"/C"}},       {"p", {"/P"}},
+    {"t", {"/T"}}, {"bt", {"/B/T"}}, {"ct", {"/CT"}},     {"pt", {"/p", "/t"}},
+    {"l", {"/L"}}, {"u", {"/U"}},    {"ctlu", {"/ctlu"}},
 };
 
 using ListingTest = TempDirTest;

@@ -123,6 +123,10 @@ class ResultFile {
   void Create(const std::string& path);
   /// Writes to `text` in place of a file, for a run that touches no file.
   void CreateText(std::string* text);
+  /// With `on`, every byte 128-255 is written as the UTF-8 form of its PC
+  /// character (code page 437); bytes 0-127 stay as they are. The room for
+  /// the converted text is taken here, so that no write needs memory.
+  void SetPcCharactersAsUtf8(bool on);
   /// Writes `first`, `second` and CR LF as one line.
   void WriteLine(std::string_view first, std::string_view second = {}) {
     PutLine(first, second, "\r\n");
@@ -131,6 +135,9 @@ class ResultFile {
   void WriteLineAndEmptyLine(std::string_view first, std::string_view second) {
     PutLine(first, second, "\r\n\r\n");
   }
+  /// WriteLine for a line whose bytes are never converted: a file name, which
+  /// is already in the system's encoding.
+  void WriteLineAsIs(std::string_view first, std::string_view second);
   /// Writes out what is buffered.
   void Flush();
   void Close();
@@ -163,7 +170,15 @@ class ResultFile {
   /// the buffer, through it when it fits there. Nothing while an error is
   /// pending or no file is open.
   void WriteLongLine(std::string_view first, std::string_view second);
-  void Write(const char* text, size_t size);
+  /// Writes `text` out, converted when SetPcCharactersAsUtf8 asks for it.
+  void Write(const char* text, size_t size) {
+    if (pc_as_utf8_)
+      WriteAsUtf8(text, size);
+    else
+      WriteBytes(text, size);
+  }
+  void WriteAsUtf8(const char* text, size_t size);
+  void WriteBytes(const char* text, size_t size);
   /// Copies `text` to `put`. Most statements are short: two overlapping
   /// copies of a fixed size, and no call, for those of up to 64; CopyText
   /// takes those of up to 16.
@@ -186,6 +201,8 @@ class ResultFile {
   ByteBuffer buffer_;
   size_t used_ = 0;
   size_t capacity_ = 0;  // the buffer's size while a file or text is open, else 0
+  bool pc_as_utf8_ = false;
+  ByteBuffer utf8_;  // the converted text: three bytes a byte of the buffer
 };
 
 }  // namespace morv

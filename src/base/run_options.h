@@ -25,6 +25,9 @@ struct RunOptions {
   bool UseTabs = false;
   /// The /L switch: the header lists where each label is reached from.
   bool ListLabels = false;
+  /// The /U switch: the source's bytes 128-255 are written as the UTF-8
+  /// forms of their PC characters.
+  bool WriteUtf8 = false;
   /// One step of indentation: a tab with /T, else eight blanks.
   std::string IndentUnit = std::string(8, ' ');
   /// IndentUnit repeated for the deepest indentation.

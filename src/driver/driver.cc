@@ -35,12 +35,13 @@ void WriteUsage(std::ostream& console) {
           << "\tArrays, variables, and strings are listed separately.\n\n"
           << "\tLine indentations for IF/THEN, FOR/NEXT, and WHILE/WEND\n"
           << "\tconditions will be in effect only until the next label.\n\n"
-          << "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T] [/L]\n\n"
+          << "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T] [/L] [/U]\n\n"
           << "\t\t/B  --modifies some code for structured BASIC\n"
           << "\t\t/C  --modifies some code for C translation\n"
           << "\t\t/P  --modifies some code for Pascal\n"
           << "\t\t/T  --uses TAB characters\n"
-          << "\t\t/L  --lists where each label is reached from\n\n"
+          << "\t\t/L  --lists where each label is reached from\n"
+          << "\t\t/U  --writes PC characters as UTF-8\n\n"
           << "\tThis is not meant to be a full translation utility, but\n"
           << "\tit can produce a better format for reverse-engineering.\n\n";
 }
@@ -101,7 +102,7 @@ void WriteHeader(RunIO& io, const RunOptions& options, ProgramFacts& facts) {
   }
   out.WriteLine("");
   out.WriteLine("Source file:");
-  out.WriteLine(options.IndentUnit, io.SourceName);
+  out.WriteLineAsIs(options.IndentUnit, io.SourceName);
   out.WriteLine("");
   WriteListSection(out, "Arrays:", options.IndentUnit, facts.ArrayNames);
   WriteListSection(out, "Variables:", options.IndentUnit, facts.VariableNames);
@@ -158,12 +159,13 @@ bool OpenSource(RunIO& io, const std::string& source_path, std::string& listing)
 }
 
 /// Creates the result file, unless it would replace the source.
-void CreateResult(RunIO& io, const std::string& result_path) {
+void CreateResult(RunIO& io, const RunOptions& options, const std::string& result_path) {
   bool in_memory = io.TextSource != nullptr;
   if (!in_memory && IsSameFile(io, result_path)) {
     io.LastError = kErrorAccessDenied;
     AbortRun(io, "Result file would replace the source: " + io.ResultName);
   }
+  io.ResultFile.SetPcCharactersAsUtf8(options.WriteUtf8);
   if (in_memory)
     io.ResultFile.CreateText(io.TextResult);
   else
@@ -191,7 +193,7 @@ void ReopenSource(RunIO& io, const std::string& source_path, bool tokenised,
   std::string result_path = in_memory ? io.ResultName : ResolvePath(io.ResultName);
   std::string listing;
   bool tokenised = OpenSource(io, source_path, listing);
-  CreateResult(io, result_path);
+  CreateResult(io, options, result_path);
 
   ProgramFacts facts = RunFirstPass(io, options);
 
@@ -215,6 +217,7 @@ RunOptions MakeOptions(const std::bitset<256>& switches) {
   if (switches.test('P')) options.TargetDialect = kPascalDialect;
   options.UseTabs = switches.test('T');
   options.ListLabels = switches.test('L');
+  options.WriteUtf8 = switches.test('U');
   options.IndentUnit = options.UseTabs ? "\t" : "        ";
   // Either step is one character repeated.
   options.IndentText.assign(kIndentSteps * options.IndentUnit.size(), options.IndentUnit[0]);
@@ -229,7 +232,7 @@ int MainSequence(RunIO& io, const std::vector<std::string>& args) {
   const RunOptions options = MakeOptions(switches);
 
   std::vector<std::string> words = CommandWords(tail);
-  if (words.empty() || !CheckSwitches(switches, "BCPTL")) {
+  if (words.empty() || !CheckSwitches(switches, "BCPTLU")) {
     WriteUsage(io.Console);
     return 0;
   }
