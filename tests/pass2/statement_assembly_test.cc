@@ -40,6 +40,26 @@ TEST_F(AssemblyTest, LaterSuffixesCloseFirst) {
   EXPECT_EQ("", pass_.LineSuffix);
 }
 
+TEST_F(AssemblyTest, AWriteFormBecomesWriteLnWhenNoSemicolonEndsIt) {
+  // The form says where its "Ln" goes; no other form has a place for it.
+  const DialectForms& pascal = kDialectForms[kPascalDialect];
+  for (const Affixes* form : {&pascal.print, &pascal.lprint}) {
+    pass_.WorkLine = "        PRINT";
+    pass_.KeywordStart = 8;
+    ReplaceKeywordWithAffixes(pass_, *form);
+    EXPECT_EQ(8u + 6u, pass_.WriteLnPosition);
+    AppendText(pass_, "X");
+    pass_.Line.SourceLine.clear();
+    pass_.Line.SourceLine.push_back('\r');
+    FlushStatement(pass_);
+  }
+  pass_.WorkLine = "        PRINT";
+  pass_.KeywordStart = 8;
+  ReplaceKeywordWithAffixes(pass_, pascal.print_alone);
+  EXPECT_EQ(0u, pass_.WriteLnPosition);
+  EXPECT_EQ("        WriteLn (X)\r\n        WriteLn (lpt, X)\r\n", Written());
+}
+
 TEST_F(AssemblyTest, BlankStatementsAreEmptyLinesOutsideACommentRun) {
   pass_.WorkLine = " \t ";
   FlushStatement(pass_);
