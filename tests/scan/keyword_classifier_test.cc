@@ -8,6 +8,17 @@ namespace {
 
 using KeywordMatchTest = SourceLineTest;
 
+/// The class of the token at the front of `text`, which is not empty and
+/// does not begin with a blank, as both passes take it: a word by its whole
+/// run of name characters, anything else by the symbol classifier.
+TokenClass ClassifyToken(std::string_view text) {
+  if (IsNameChar(text[0])) {
+    auto size = static_cast<uint32_t>(RunLength(text, 0, IsNameChar));
+    return {WordKeyword(text, size), size};
+  }
+  return ClassifySymbol(text);
+}
+
 /// A keyword test as the converter makes it on its cursor: the blanks in
 /// front are moved, then the token at the front is classified and, when it
 /// is `wanted`, moved with the spaces and tabs after it.
