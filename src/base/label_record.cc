@@ -80,7 +80,8 @@ void SortByDigit(const From& from, To& to, size_t size, unsigned shift, Key key)
 
 /// The lines that one kind's list has named, by their names: lines that share
 /// a number text are one name. Lines come in source order, whose numbers
-/// mostly rise, so a number above every one named is new without a look-up.
+/// mostly rise (or, in some files, fall), so a number above or below every
+/// one named is new without a look-up.
 class NamedLines {
  public:
   void clear() {
@@ -92,14 +93,13 @@ class NamedLines {
 
   /// True when the plain number `value` is named for the first time.
   bool AddValue(uint32_t value) {
-    if (values_.empty() || value > values_.back()) {
-      if (!looked_up_.empty()) looked_up_.insert(value);
-      // The highest stays last.
-      values_.push_back(value);
-      return true;
-    }
-    if (looked_up_.empty()) looked_up_.insert(values_.begin(), values_.end());
-    return looked_up_.insert(value).second;
+    bool between = !values_.empty() && value >= lowest_ && value <= highest_;
+    if (between && looked_up_.empty()) looked_up_.insert(values_.begin(), values_.end());
+    if (!looked_up_.empty() && !looked_up_.insert(value).second) return false;
+    if (values_.empty() || value < lowest_) lowest_ = value;
+    if (values_.empty() || value > highest_) highest_ = value;
+    values_.push_back(value);
+    return true;
   }
 
   /// The same for a line named apart: a number text that is not plain, or
@@ -107,9 +107,10 @@ class NamedLines {
   bool AddText(std::string_view text) { return text[0] == '#' || texts_.insert(text).second; }
 
  private:
-  /// The numbers in the order named while they rose; once one did not,
-  /// every number named is in looked_up_ too.
+  /// The numbers named; once one stood between the lowest and the highest,
+  /// all of them are in looked_up_ too.
   std::vector<uint32_t> values_;
+  uint32_t lowest_ = 0, highest_ = 0;
   std::unordered_set<uint32_t> looked_up_;
   std::unordered_set<std::string_view> texts_;
 };
