@@ -71,6 +71,8 @@ class LabelReferences {
     uint32_t line_value;
   };
 
+  class NamedLines;
+
   /// Orders the references by label, those of one label in source order.
   void SortReferences();
   /// The values of the source lines' plain numbers in order, when the lines
@@ -80,13 +82,14 @@ class LabelReferences {
   /// is at `begin`; `scratch` holds the labels compared.
   size_t LabelEnd(size_t begin, std::string_view label, std::string& scratch) const;
   /// Appends the keywords and the lines of the references from `begin` to
-  /// `end`, grouped by keyword.
-  void AppendGroups(std::string& line, size_t begin, size_t end) const;
+  /// `end`, grouped by keyword, each line once however many share its
+  /// number; `named` keeps the names of a group.
+  void AppendGroups(std::string& line, size_t begin, size_t end, NamedLines& named) const;
   /// Appends the label that `reference` refers to, without its "L".
   void AppendLabel(std::string& text, const Reference& reference) const;
-  /// Appends the name of the line that holds `reference`: its number, or
-  /// "#" and its place.
-  void AppendLineName(std::string& text, const Reference& reference) const;
+  /// The name of the line that holds `reference` when the line is named
+  /// apart: its number text, or "#" and its place.
+  std::string_view NameApart(const Reference& reference) const;
 
   /// The value of every source line's number, in source order, or a mark
   /// for the lines in lines_apart_: those whose number is not plain (a
