@@ -5,15 +5,12 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/name_lists.h"
 #include "base/run_io.h"
 #include "base/run_options.h"
 #include "base/text_utils.h"
 #include "pass1/label_references.h"
+#include "pass1/skip_events.h"
 #include "scan/keyword_classifier.h"
 #include "scan/line_reader.h"
 #include "scan/progress_line.h"
@@ -43,18 +40,15 @@ void RecordDimList(RunIO& io, ProgramFacts& facts, std::string_view text) {
   if (!list.empty()) AddName(io, list, facts.ArrayNames);
 }
 
-inline constexpr std::string_view kStopWords[] = {"GOTO", "GOSUB", "THEN", "ELSE", "REM", "DIM"};
-
-/// The lengths of the words SkipUnreadTokens stops before, by first letter.
-inline constexpr std::array<uint8_t, 32> kStopWordLengths =
-    detail::WordLengthsByLetter(kStopWords, [](std::string_view word) { return word; });
-
 /// The words that Take tells apart, by first letter as above; every other
 /// word it takes as a name.
 inline constexpr std::string_view kTakenWords[] = {"GOTO", "GOSUB", "THEN", "ELSE",
                                                    "REM",  "DIM",   "FOR",  "LSET"};
 inline constexpr std::array<uint8_t, 32> kTakenWordLengths =
     detail::WordLengthsByLetter(kTakenWords, [](std::string_view word) { return word; });
+
+/// How many characters the skip looks at at once.
+constexpr size_t kBlock = detail::kSkipBlock;
 
 /// The kind of reference that a GOTO, GOSUB, THEN or ELSE makes.
 ReferenceKind ReferenceKindOf(Keyword keyword) {
@@ -68,65 +62,6 @@ ReferenceKind ReferenceKindOf(Keyword keyword) {
     default:
       return ReferenceKind::kElse;
   }
-}
-
-/// What SkipUnreadTokens makes of a character: a token it stops before (":",
-/// a string literal, "'"), the start of a name that no stop word begins
-/// like, of a word that may be one, or a character it passes; the
-/// end-of-line marker ends the scan.
-enum : uint8_t { kSkipOther, kSkipName, kSkipWord, kSkipStop, kSkipMarker };
-
-constexpr std::array<uint8_t, 256> MakeSkipClasses() {
-  std::array<uint8_t, 256> classes{};
-  for (size_t c = 0; c < 256; ++c)
-    if (detail::kCharClasses[c] & detail::kName)
-      classes[c] = kStopWordLengths[c & 0x1F] != 0 ? kSkipWord : kSkipName;
-  for (int c : {':', '"', '\''}) classes[static_cast<size_t>(c)] = kSkipStop;
-  classes['\r'] = kSkipMarker;
-  return classes;
-}
-
-inline constexpr std::array<uint8_t, 256> kSkipClasses = MakeSkipClasses();
-
-uint8_t SkipClass(char c) { return kSkipClasses[static_cast<unsigned char>(c)]; }
-
-/// How many characters SkipUnreadTokens looks at at once.
-constexpr size_t kBlock = 16;
-
-/// The characters of the block at `at` that SkipUnreadTokens must look at, a
-/// bit each (the first character in the lowest bit): the tokens it stops
-/// before, the end-of-line marker, and the first letters of stop words that
-/// no letter comes right before (one does inside a name).
-[[gnu::always_inline]] inline uint32_t SkipEvents(const char* at) {
-#if defined(__SSE2__)
-  __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  __m128i lower = _mm_or_si128(c, _mm_set1_epi8(0x20));
-  auto is = [](__m128i v, char what) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(what)); };
-  __m128i offset = _mm_sub_epi8(lower, _mm_set1_epi8('a'));
-  __m128i letters = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8('z' - 'a')), offset);
-  __m128i words = _mm_or_si128(_mm_or_si128(_mm_or_si128(is(lower, 'g'), is(lower, 't')),
-                                            _mm_or_si128(is(lower, 'e'), is(lower, 'r'))),
-                               is(lower, 'd'));
-  __m128i stops =
-      _mm_or_si128(_mm_or_si128(is(c, ':'), is(c, '"')), _mm_or_si128(is(c, '\''), is(c, '\r')));
-  // Moved up a character: whether a letter comes right before.
-  __m128i after_letter = _mm_slli_si128(letters, 1);
-  return static_cast<uint32_t>(
-      _mm_movemask_epi8(_mm_or_si128(stops, _mm_andnot_si128(after_letter, words))));
-#else
-  uint32_t events = 0;
-  bool after_letter = false;
-  for (size_t i = 0; i < kBlock; ++i) {
-    uint8_t cls = SkipClass(at[i]);
-    char upper = UpperChar(at[i]);
-    bool letter = upper >= 'A' && upper <= 'Z';
-    bool event =
-        cls == kSkipStop || cls == kSkipMarker || (cls == kSkipWord && letter && !after_letter);
-    events |= uint32_t{event} << i;
-    after_letter = letter;
-  }
-  return events;
-#endif
 }
 
 /// One line of the first pass. Its tokens are GOTO, GOSUB, THEN, ELSE, REM,
@@ -296,12 +231,12 @@ class LineScan {
       const char* word = block + std::countr_zero(events);
       events &= events - 1;
       char c = *word;
-      uint8_t cls = SkipClass(c);
-      if (cls == kSkipStop) {
+      uint8_t cls = detail::SkipClass(c);
+      if (cls == detail::kSkipStop) {
         p_ = word;
         return ClassifySymbolHere();
       }
-      if (cls == kSkipMarker) {
+      if (cls == detail::kSkipMarker) {
         if (word + 1 != end_) continue;
         p_ = end_;
         return {};
@@ -309,7 +244,8 @@ class LineScan {
       if (InsideName(front, word)) continue;
       const char* p = RunEnd(word + 1, IsNameChar);
       size_t size = static_cast<size_t>(p - word);
-      if (size < 8 && ((kStopWordLengths[static_cast<size_t>(c & 0x1F)] >> size) & 1) != 0) {
+      if (size < 8 &&
+          ((detail::kStopWordLengths[static_cast<size_t>(c & 0x1F)] >> size) & 1) != 0) {
         Keyword keyword =
             WordKeyword(std::string_view(word, static_cast<size_t>(end_ - word)), size);
         switch (keyword) {
@@ -338,7 +274,7 @@ class LineScan {
   uint32_t BlockEvents(const char* from) {
     if (static_cast<size_t>(from - events_at_) >= kBlock) {
       events_at_ = from < last_block_ ? from : last_block_;
-      events_ = SkipEvents(events_at_);
+      events_ = detail::SkipEvents(events_at_);
     }
     return events_ >> (from - events_at_);
   }
