@@ -40,6 +40,8 @@ struct RunOptions {
   bool UseTabs = false;
   /// The /L switch: the header lists where each label is reached from.
   bool ListLabels = false;
+  /// The /S switch: GOTO loops and skips become DO/LOOP and IF blocks.
+  bool Structure = false;
   /// One step of indentation: a tab with /T, else eight blanks.
   std::string IndentUnit = std::string(8, ' ');
   /// IndentUnit repeated for the deepest indentation.

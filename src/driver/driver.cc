@@ -33,12 +33,13 @@ void WriteUsage(std::ostream& console) {
           << "\tArrays, variables, and strings are listed separately.\n\n"
           << "\tLine indentations for IF/THEN, FOR/NEXT, and WHILE/WEND\n"
           << "\tconditions will be in effect only until the next label.\n\n"
-          << "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T] [/L]\n\n"
+          << "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T] [/L] [/S]\n\n"
           << "\t\t/B  --modifies some code for structured BASIC\n"
           << "\t\t/C  --modifies some code for C translation\n"
           << "\t\t/P  --modifies some code for Pascal\n"
           << "\t\t/T  --uses TAB characters\n"
-          << "\t\t/L  --lists where each label is reached from\n\n"
+          << "\t\t/L  --lists where each label is reached from\n"
+          << "\t\t/S  --turns GOTO loops and skips into DO/LOOP and IF blocks\n\n"
           << "\tThis is not meant to be a full translation utility, but\n"
           << "\tit can produce a better format for reverse-engineering.\n\n";
 }
@@ -77,6 +78,10 @@ void WriteHeader(RunState& run) {
   } else if (run.Options.TargetDialect == kPascalDialect) {
     out.WriteLine("Pascal modifications");
     out.WriteLine(note);
+    out.WriteLine("");
+  } else if (run.Options.Structure) {
+    out.WriteLine("Structured BASIC modifications");
+    out.WriteLine("(GOTO loops and skips --converted to DO/LOOP and IF blocks)");
     out.WriteLine("");
   }
   out.WriteLine("");
@@ -194,11 +199,13 @@ std::string DecodeSource(RunState& run) {
 RunOptions MakeOptions(const std::bitset<256>& switches) {
   RunOptions options;
   options.SwitchSet = switches;
-  if (switches.test('B')) options.TargetDialect = kBasicDialect;
+  // S builds on the structured BASIC outline: /S alone is /BS.
+  if (switches.test('B') || switches.test('S')) options.TargetDialect = kBasicDialect;
   if (switches.test('C')) options.TargetDialect = kCDialect;
   if (switches.test('P')) options.TargetDialect = kPascalDialect;
   options.UseTabs = switches.test('T');
   options.ListLabels = switches.test('L');
+  options.Structure = switches.test('S');
   options.IndentUnit = options.UseTabs ? "\t" : "        ";
   options.IndentText.clear();
   for (size_t i = 0; i <= kMaxBlockMarks; ++i) options.IndentText += options.IndentUnit;
@@ -213,13 +220,17 @@ int MainSequence(RunState& run, const std::vector<std::string>& args) {
   run.SetOptions(MakeOptions(switches));
 
   std::vector<std::string> words = CommandWords(tail);
-  if (words.empty() || !CheckSwitches(switches, "BCPTL")) {
+  if (words.empty() || !CheckSwitches(switches, "BCPTLS")) {
     WriteUsage(run.Console);
     return 0;
   }
   int dialects = switches.test('B') + switches.test('C') + switches.test('P');
   if (dialects > 1) {
     run.Console << "B, C, and P options cannot be used together.\n";
+    return 0;
+  }
+  if (switches.test('S') && (switches.test('C') || switches.test('P'))) {
+    run.Console << "S option cannot be used with C or P.\n";
     return 0;
   }
   RunPasses(run, words[0]);
