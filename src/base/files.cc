@@ -215,6 +215,26 @@ void ResultFile::CreateText(std::string* text) {
   capacity_ = buffer_.size();
 }
 
+void ResultFile::CreateOnDescriptor(int fd) {
+  if (pending_.IsSet()) {
+    close(fd);
+    return;
+  }
+  fd_ = fd;
+  buffer_.clear();
+  buffer_.resize(kBufferSize);
+  used_ = 0;
+  capacity_ = buffer_.size();
+}
+
+void ResultFile::Swap(ResultFile& other) {
+  std::swap(fd_, other.fd_);
+  std::swap(text_, other.text_);
+  buffer_.swap(other.buffer_);
+  std::swap(used_, other.used_);
+  std::swap(capacity_, other.capacity_);
+}
+
 void ResultFile::WriteLongLine(std::string_view first, std::string_view second) {
   if (pending_.IsSet() || (fd_ < 0 && text_ == nullptr)) return;
   Flush();

@@ -124,6 +124,11 @@ class ResultFile {
   void Create(const std::string& path);
   /// Writes to `text` in place of a file, for a run that touches no file.
   void CreateText(std::string* text);
+  /// Writes to the open file `fd`, which it then owns (a scratch file).
+  void CreateOnDescriptor(int fd);
+  /// Exchanges the files and buffers of two results, which share the
+  /// pending error: a pass that writes to ResultFile writes to the other.
+  void Swap(ResultFile& other);
   /// Writes `first`, `second` and CR LF as one line.
   void WriteLine(std::string_view first, std::string_view second = {}) {
     PutLine(first, second, "\r\n");

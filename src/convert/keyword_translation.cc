@@ -6,6 +6,7 @@
 #include "base/run_state.h"
 #include "pass2/block_stack.h"
 #include "pass2/dialect_forms.h"
+#include "pass2/flow_tags.h"
 #include "pass2/statement_assembly.h"
 #include "scan/scanner.h"
 
@@ -13,9 +14,21 @@ namespace morv {
 
 namespace {
 
+/// For /S: the numbers of the jump taken from `from` to `to`, as a mark.
+void TagJump(RunState& run, FlowTagKind kind, const char* from, const char* to) {
+  std::string numbers;
+  for (const char* p = from; p != to; ++p) {
+    if (IsDigit(*p)) {
+      if (p != from && !IsDigit(p[-1]) && !numbers.empty()) numbers += ',';
+      numbers += *p;
+    }
+  }
+  if (!numbers.empty()) WriteFlowTag(run, kind, numbers);
+}
+
 /// A line number, or a comma-separated list of them, at the front of
-/// SourceLine: each becomes its label.
-void CollectLineNumbers(RunState& run) {
+/// SourceLine: each becomes its label. `kind` tells which jump, for /S.
+void CollectLineNumbers(RunState& run, FlowTagKind kind) {
   LineCursor cursor = LineCursor::Load(run);
   // On locals: neither a blank, a comma nor a digit is the end-of-line
   // marker, so each is copied as it stands.
@@ -33,6 +46,7 @@ void CollectLineNumbers(RunState& run) {
     }
     while (source != end && *source == ' ') *put++ = *source++;
   } while (source != end && *source == ',');
+  if (run.Options.Structure) TagJump(run, kind, cursor.source, source);
   cursor.source = source;
   cursor.put = put;
   cursor.Store(run);
@@ -42,7 +56,7 @@ void CollectLineNumbers(RunState& run) {
 void JumpToLineNumber(RunState& run) {
   if (!run.SourceLine.empty() && IsDigit(run.SourceLine.front())) {
     AppendText(run, "GOTO ");
-    CollectLineNumbers(run);
+    CollectLineNumbers(run, kTagGoto);
   }
 }
 
@@ -82,12 +96,22 @@ void TranslateJump(RunState& run, std::string_view keyword) {
     HandleThen(run);
     return;
   }
-  CollectLineNumbers(run);
+  CollectLineNumbers(run, keyword == "GOSUB" ? kTagGosub : kTagGoto);
 }
 
 void TranslateEnd(RunState& run) { FlushWithEmptyLine(run); }
 
 void TranslateReturn(RunState& run) {
+  if (run.Options.Structure) {
+    // RETURN n leads to line n.
+    std::string_view rest = run.SourceLine.view();
+    size_t digits = rest.find_first_not_of(" \t");
+    if (digits != std::string_view::npos && IsDigit(rest[digits])) {
+      size_t end = digits;
+      while (end < rest.size() && IsDigit(rest[end])) ++end;
+      TagJump(run, kTagReturnTo, rest.data() + digits, rest.data() + end);
+    }
+  }
   bool outside_blocks = run.BlockStack.empty();
   const DialectForms& forms = Forms(run);
   if (outside_blocks || !forms.return_only_outside_blocks) ReplaceWithForm(run, forms.return_form);
@@ -134,6 +158,7 @@ void TranslateElse(RunState& run) {
   run.WorkLine.resize(run.KeywordStart);
   if (!run.BlockStack.empty()) run.BlockStack.pop_back();
   FlushStatement(run);
+  WriteFlowTag(run, kTagElse);
   PushMark(run, 'I');
   if (HasForm(Forms(run).else_text)) {
     AppendText(run, Forms(run).else_text);

@@ -14,6 +14,7 @@
 #include "pass1/label_references.h"
 #include "pass2/block_stack.h"
 #include "pass2/second_pass.h"
+#include "pass2/structured_listing.h"
 #include "scan/tokenised_reader.h"
 
 namespace morv {
@@ -186,7 +187,10 @@ std::string DecodeSource(RunState& run) {
   WriteHeader(run);
 
   run.Console << "\n";
-  RunSecondPass(run);
+  if (run.Options.Structure)
+    RunStructuredSecondPass(run);
+  else
+    RunSecondPass(run);
   run.Console << "\n";
 
   // A write that fails at the very end must not pass for a completed run.

@@ -3,6 +3,7 @@
 #include "base/failure.h"
 #include "base/run_state.h"
 #include "pass2/dialect_forms.h"
+#include "pass2/flow_tags.h"
 #include "pass2/statement_assembly.h"
 #include "scan/scanner.h"
 
@@ -14,6 +15,7 @@ void OpenIfBlock(RunState& run) {
     run.BlockStack.back() = 'i';
   }
   if (TopMark(run) == 'i') {
+    WriteFlowTag(run, kTagIf);
     if (run.Options.TargetDialect == kPascalDialect) {
       WriteResultLine(run, run.WorkLine, run.LineSuffix);
       run.WorkLine = Indentation(run, run.BlockStack.size());
@@ -28,6 +30,7 @@ void CloseIfBlocks(RunState& run) {
     run.BlockStack.pop_back();
     std::string_view close = Forms(run).close_block;
     if (!HasForm(close)) continue;
+    WriteFlowTag(run, kTagEndIf);
     WriteResultLine(run, Indentation(run, run.BlockStack.size() + 1), close);
   }
 }

@@ -8,6 +8,7 @@
 #include "base/run_state.h"
 #include "convert/statement_converter.h"
 #include "pass2/block_stack.h"
+#include "pass2/flow_tags.h"
 #include "pass2/statement_assembly.h"
 #include "scan/line_reader.h"
 #include "scan/scanner.h"
@@ -47,7 +48,11 @@ void RunSecondPass(RunState& run) {
     run.SourceLine.clear();
     // A failed read has ended the run in ReadSourceLine.
     ReadSourceLine(run);
-    if (run.ReferencedLines.Contains(run.LineNumberText)) {
+    bool labelled = run.ReferencedLines.Contains(run.LineNumberText);
+    if (run.Options.Structure)
+      WriteFlowTag(run, kTagSourceLine,
+                   std::string(labelled ? "1" : "0").append(run.LineNumberText.view()));
+    if (labelled) {
       PutLabel(run);
       // Indentation holds only until the next label.
       run.BlockStack.clear();

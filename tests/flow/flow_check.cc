@@ -181,15 +181,15 @@ std::vector<BodyLine> BodyLines(std::string_view listing, std::string* error) {
     }
     BodyLine body;
     if (!line.empty() && line.front() == 'L') {
-      size_t tab = line.find('\t');
-      if (tab != std::string_view::npos && tab <= 8) {
-        body.label = line.substr(0, tab);
-        line.remove_prefix(tab + 1);
-      } else {
-        std::string_view field = line.substr(0, 8);
-        body.label = TrimRight(field);
-        line.remove_prefix(field.size());
-      }
+      // "L" and the digits, cut to the field's eight characters; then a tab
+      // (/T) or the field's filling blanks.
+      size_t end = 1;
+      while (end < line.size() && end < 8 && line[end] >= '0' && line[end] <= '9') ++end;
+      body.label = line.substr(0, end);
+      if (end < line.size() && line[end] == '\t')
+        line.remove_prefix(end + 1);
+      else
+        line.remove_prefix(std::min<size_t>(line.size(), 8));
     }
     body.text = TrimLeft(line);
     body.empty = body.label.empty() && TrimRight(body.text).empty();
@@ -228,6 +228,16 @@ std::vector<std::string> NamedLabels(std::string_view text) {
   return labels;
 }
 
+/// Whether a statement is a comment or ends with one.
+bool HasComment(std::string_view text) {
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '"') quoted = !quoted;
+    if (c == '\'' && !quoted) return true;
+  }
+  return false;
+}
+
 class Reader {
  public:
   Reader(Reading reading, std::vector<BodyLine> lines)
@@ -240,7 +250,9 @@ class Reader {
 
  private:
   struct Scope {
-    enum Kind { kIf, kDo } kind;
+    enum Kind { kIf, kDo };
+    explicit Scope(Kind k) : kind(k) {}
+    Kind kind;
     Place test = kUnset;  // an IF's test, whose false branch goes to its ELSE or end
     bool has_else = false;
     std::vector<Place> to_end;  // jumps and branches to the block's end
@@ -274,17 +286,23 @@ class Reader {
     PatchToHere(orphan_jumps_);
     orphan_jumps_.clear();
   }
-  /// Whether the empty line at `at` ends a source line: not when an END IF
-  /// that the outline writes at a line's end comes before the next empty or
-  /// labelled line.
+  /// Whether the empty line at `at` ends a source line: every line's output
+  /// ends with one, but one also stands in front of a run of comments, which
+  /// may go on the line of the statements before it.
   bool EmptyLineEndsLine(size_t at) const {
-    if (line_scopes_.empty()) return true;
+    if (at + 1 >= lines_.size()) return true;
+    const BodyLine& next = lines_[at + 1];
+    // A blank statement after an ELSE, or before one.
+    if (at > 0 && lines_[at - 1].label.empty() && TrimRight(lines_[at - 1].text) == "ELSE")
+      return false;
     for (size_t i = at + 1; i < lines_.size(); ++i) {
-      const BodyLine& line = lines_[i];
-      if (line.empty || !line.label.empty()) return true;
-      if (TrimRight(line.text) == "END IF") return false;
+      if (lines_[i].empty) continue;
+      if (lines_[i].label.empty() && TrimRight(lines_[i].text) == "ELSE") return false;
+      break;
     }
-    return true;
+    if (next.empty || !next.label.empty()) return true;
+    // A comment, or a statement that a comment follows.
+    return !HasComment(next.text);
   }
   bool Statement(const BodyLine& line, std::string* error);
   bool IfHeader(std::string_view text, std::string* condition) const;
@@ -464,7 +482,7 @@ bool Reader::Statement(const BodyLine& line, std::string* error) {
   statement.labels = NamedLabels(text);
   Emit(statement);
   // A comment takes the rest of its source line.
-  if (!blocks && text.front() == '\'') EndSourceLine();
+  if (!blocks && HasComment(text)) EndSourceLine();
   return true;
 }
 

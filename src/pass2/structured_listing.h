@@ -1,0 +1,65 @@
+// The second pass for /S: the structured BASIC outline is written, with the
+// marks of flow_tags.h, to a scratch file; its statements and jumps become
+// the program's flow, the flow a plan of DO/LOOP and IF blocks, and the body
+// of the result file is written from the scratch file and the plan.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pass2/flow_plan.h"
+
+namespace morv {
+
+struct RunState;
+
+/// RunSecondPass, structured.
+void RunStructuredSecondPass(RunState& run);
+
+/// One source line of the marked outline: its number, whether the outline
+/// labels it, and its lines with the marks that go with each.
+struct MarkedLine {
+  struct Out {
+    std::string text;  // as the outline writes it
+    bool if_block = false;
+    bool else_line = false;
+    bool end_if = false;
+    std::string gotos;  // numbers, commas between
+    std::string gosubs;
+    std::string return_to;
+  };
+  std::string number;
+  bool labelled = false;
+  std::vector<Out> outs;
+};
+
+/// What each line of a MarkedLine is to the structuring.
+struct LineShape {
+  enum Role : uint8_t {
+    kEmpty,
+    kLabelOnly,  // a labelled line without a statement
+    kStatement,
+    kIf,     // an IF's header
+    kElse,   // an ELSE of one of the line's IFs
+    kEndIf,  // the outline's END IF: the blocks of the line end where it ends
+  };
+  struct Entry {
+    Role role = kEmpty;
+    std::string text;  // without label field and indentation
+  };
+  std::vector<Entry> entries;
+  /// The line keeps its jumps and its blocks as the outline writes them.
+  bool frozen = false;
+  /// The items of the line for the flow, with places inside the line: an
+  /// entry's index plus one.
+  std::vector<FlowItem> items;
+  std::vector<size_t> item_entries;       // the entry of each item
+  std::vector<std::string> item_numbers;  // the number text of each jump, for labels
+};
+
+/// Reads a marked line into its shape. `field` is the width of the label
+/// field (a tab ends it with /T: then 0).
+LineShape ShapeLine(const MarkedLine& line, bool use_tabs);
+
+}  // namespace morv
