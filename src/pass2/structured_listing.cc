@@ -89,11 +89,14 @@ std::string NamesAfter(std::string_view text, size_t word, bool list) {
 
 }  // namespace
 
-LineShape ShapeLine(const MarkedLine& line, bool use_tabs) {
-  LineShape shape;
-  shape.entries.resize(line.outs.size());
+void ShapeLine(const MarkedLine& line, bool use_tabs, LineShape& shape) {
+  shape.entries.assign(line.size, {});
+  shape.frozen = false;
+  shape.items.clear();
+  shape.item_entries.clear();
+  shape.item_numbers.clear();
   bool label_taken = !line.labelled;
-  for (size_t i = 0; i < line.outs.size(); ++i) {
+  for (size_t i = 0; i < line.size; ++i) {
     const MarkedLine::Out& out = line.outs[i];
     std::string_view text = out.text;
     bool label = false;
@@ -104,7 +107,7 @@ LineShape ShapeLine(const MarkedLine& line, bool use_tabs) {
       label = true;
     }
     LineShape::Entry& entry = shape.entries[i];
-    entry.text = std::string(TrimmedLeft(text));
+    entry.text = TrimmedLeft(text);
     if (out.end_if)
       entry.role = LineShape::kEndIf;
     else if (out.else_line)
@@ -138,7 +141,7 @@ LineShape ShapeLine(const MarkedLine& line, bool use_tabs) {
   std::vector<GotoAt> plain_gotos;
   size_t first_statement = SIZE_MAX, last_statement = SIZE_MAX;
   // For each IF of the line: whether it is top-level, its THEN part's count.
-  std::map<size_t, Scope> closed;
+  std::vector<Scope> closed(shape.entries.size(), Scope{0, false});
   auto close = [&] {
     Scope scope = scopes.back();
     scopes.pop_back();
@@ -278,10 +281,47 @@ LineShape ShapeLine(const MarkedLine& line, bool use_tabs) {
       add({FlowItem::kWend}, i, {});
     }
   }
-  return shape;
 }
 
 namespace {
+
+/// The text of a line of `line` after its label field, if it has one.
+std::string_view AfterLabel(const MarkedLine& line, size_t i, bool use_tabs, bool* label) {
+  std::string_view text = line.outs[i].text;
+  *label = false;
+  if (!line.labelled) return text;
+  for (size_t j = 0; j < i; ++j)
+    if (!line.outs[j].text.empty() && !line.outs[j].end_if && !line.outs[j].else_line)
+      return text;
+  if (text.empty()) return text;
+  *label = true;
+  return text.substr(std::min(use_tabs ? line.number.size() + 2 : 8, text.size()));
+}
+
+/// A line that the structuring has nothing to do with: no marks, and no
+/// statement that begins like IF, FOR, NEXT, WHILE, WEND, RESUME or RUN.
+bool IsPlainLine(const MarkedLine& line, bool use_tabs) {
+  for (size_t i = 0; i < line.size; ++i) {
+    const MarkedLine::Out& out = line.outs[i];
+    if (out.if_block || out.else_line || out.end_if || !out.gotos.empty() ||
+        !out.gosubs.empty() || !out.return_to.empty())
+      return false;
+    bool label;
+    std::string_view text = TrimmedLeft(AfterLabel(line, i, use_tabs, &label));
+    if (text.empty()) continue;
+    switch (Upper(text.front())) {
+      case 'I':
+      case 'F':
+      case 'N':
+      case 'W':
+      case 'R':
+        return false;
+      default:
+        break;
+    }
+  }
+  return true;
+}
 
 /// The scratch file that holds the marked outline: unnamed, beside the
 /// result when its folder allows, else in the folder for temporary files;
@@ -404,31 +444,31 @@ class MarkedLines {
 
   bool Next(MarkedLine& line) {
     if (!have_) return false;
-    line.outs.clear();
+    line.size = 0;
     line.labelled = next_.size() > 2 && next_[2] == '1';
     line.number = std::string(next_.substr(std::min<size_t>(3, next_.size())));
-    MarkedLine::Out pending;
+    MarkedLine::Out* pending = &Add(line);
     while ((have_ = reader_.Next(&next_)) && !IsLineMark(next_)) {
       if (!next_.empty() && next_[0] == kFlowTag) {
         std::string_view payload = next_.substr(std::min<size_t>(2, next_.size()));
         switch (next_.size() > 1 ? next_[1] : '\0') {
           case kTagIf:
-            pending.if_block = true;
+            pending->if_block = true;
             break;
           case kTagElse:
-            pending.else_line = true;
+            pending->else_line = true;
             break;
           case kTagEndIf:
-            pending.end_if = true;
+            pending->end_if = true;
             break;
           case kTagGoto:
-            Append(pending.gotos, payload);
+            Append(pending->gotos, payload);
             break;
           case kTagGosub:
-            Append(pending.gosubs, payload);
+            Append(pending->gosubs, payload);
             break;
           case kTagReturnTo:
-            pending.return_to = std::string(payload);
+            pending->return_to = payload;
             break;
           default:
             break;
@@ -438,17 +478,34 @@ class MarkedLines {
       if (next_.empty()) {
         // An empty line between a jump and its statement, where a run of
         // comments ends: the marks go with the statement.
-        line.outs.emplace_back();
+        MarkedLine::Out saved = std::move(*pending);
+        *pending = MarkedLine::Out();
+        MarkedLine::Out& next = Add(line);
+        next = std::move(saved);
+        pending = &next;
         continue;
       }
-      pending.text = std::string(next_);
-      line.outs.push_back(std::move(pending));
-      pending = MarkedLine::Out();
+      pending->text = next_;
+      pending = &Add(line);
     }
+    // The last one was started for lines that did not come.
+    --line.size;
     return true;
   }
 
  private:
+  /// The next line of `line`, blank, reusing the room of an earlier line's.
+  static MarkedLine::Out& Add(MarkedLine& line) {
+    if (line.size == line.outs.size()) line.outs.emplace_back();
+    MarkedLine::Out& out = line.outs[line.size++];
+    out.text.clear();
+    out.if_block = out.else_line = out.end_if = false;
+    out.gotos.clear();
+    out.gosubs.clear();
+    out.return_to.clear();
+    return out;
+  }
+
   static bool IsLineMark(std::string_view text) {
     return text.size() >= 2 && text[0] == kFlowTag && text[1] == kTagSourceLine;
   }
@@ -470,7 +527,9 @@ bool NumberValue(std::string_view number, uint64_t* value) {
 /// The flow of the marked outline, and what the writer needs besides.
 struct Flow {
   FlowGraph graph;
-  std::vector<std::string> numbers;  // per item: the number text of an outline label
+  /// A line keeps the outline's blocks: the whole listing does.
+  bool frozen = false;
+  std::vector<bool> labels;  // per item: a jump to a label of the outline
 };
 
 Flow ReadFlow(Scratch& scratch, bool use_tabs) {
@@ -480,7 +539,8 @@ Flow ReadFlow(Scratch& scratch, bool use_tabs) {
   while (lines.NextLead(&lead)) {
   }
   MarkedLine line;
-  std::map<uint64_t, int64_t> labelled_lines;
+  LineShape shape;
+  std::vector<std::pair<uint64_t, int64_t>> labelled_lines;  // in order, unless disorder
   std::vector<std::pair<size_t, uint64_t>> wanted;  // item, value
   bool have_previous = false;
   uint64_t previous = 0;
@@ -492,14 +552,19 @@ Flow ReadFlow(Scratch& scratch, bool use_tabs) {
     }
     have_previous = true;
     previous = value;
-    if (line.labelled) labelled_lines[value] = ordinal;
-    LineShape shape = ShapeLine(line, use_tabs);
-    if (line.outs.size() + 1 >= static_cast<size_t>(kLineSpan)) flow.graph.disorder = true;
+    if (line.labelled) labelled_lines.emplace_back(value, ordinal);
+    if (IsPlainLine(line, use_tabs)) {
+      ++ordinal;
+      continue;
+    }
+    ShapeLine(line, use_tabs, shape);
+    if (shape.frozen) flow.frozen = flow.graph.disorder = true;
+    if (line.size + 1 >= static_cast<size_t>(kLineSpan)) flow.graph.disorder = true;
     for (size_t i = 0; i < shape.items.size(); ++i) {
       FlowItem item = std::move(shape.items[i]);
       item.place += LineStart(ordinal);
       const std::string& number = shape.item_numbers[i];
-      std::string label;
+      bool label = false;
       if (!number.empty()) {
         uint64_t target;
         if (!NumberValue(number, &target)) {
@@ -508,20 +573,22 @@ Flow ReadFlow(Scratch& scratch, bool use_tabs) {
           wanted.emplace_back(flow.graph.items.size(), target);
         }
         // RETURN n and RESUME n make no label of the outline.
-        if (item.names != "#") label = number;
+        label = item.names != "#";
         if (item.kind == FlowItem::kOtherJump) item.names.clear();
       }
       flow.graph.items.push_back(std::move(item));
-      flow.numbers.push_back(std::move(label));
+      flow.labels.push_back(label);
     }
     ++ordinal;
   }
   flow.graph.lines = ordinal;
+  if (flow.graph.disorder) return flow;
   for (const auto& [item, value] : wanted) {
-    auto found = labelled_lines.find(value);
-    if (found != labelled_lines.end()) {
+    auto found = std::lower_bound(labelled_lines.begin(), labelled_lines.end(),
+                                  std::make_pair(value, int64_t{0}));
+    if (found != labelled_lines.end() && found->first == value) {
       flow.graph.items[item].target = found->second;
-    } else if (flow.graph.items[item].kind == FlowItem::kOtherJump && flow.numbers[item].empty()) {
+    } else if (flow.graph.items[item].kind == FlowItem::kOtherJump && !flow.labels[item]) {
       // A RETURN or RESUME to a line that has no label: where it leads is
       // not known here.
       flow.graph.disorder = true;
@@ -533,14 +600,24 @@ Flow ReadFlow(Scratch& scratch, bool use_tabs) {
 /// Writes the body of the result from the marked outline and the plan.
 class StructuredWriter {
  public:
-  StructuredWriter(RunState& run, const FlowPlan& plan, const std::set<std::string>& labels)
-      : run_(run), plan_(plan), labels_(labels) {}
+  /// `labels`: the lines whose labels stay, in order; `all_labels`: every
+  /// label stays, as in a listing where nothing is structured.
+  StructuredWriter(RunState& run, const FlowPlan& plan, const std::vector<int64_t>& labels,
+                   bool all_labels)
+      : run_(run), plan_(plan), labels_(labels), all_labels_(all_labels) {}
 
-  void Write(Scratch& scratch) {
+  void Write(Scratch& scratch, bool as_outline) {
     MarkedLines lines(scratch);
     std::string_view lead;
     while (lines.NextLead(&lead)) run_.ResultFile.WriteLine(lead);
     MarkedLine line;
+    if (as_outline) {
+      while (lines.Next(line)) {
+        for (size_t i = 0; i < line.size; ++i) run_.ResultFile.WriteLine(line.outs[i].text);
+        if (run_.PendingIO.IsSet()) CheckIO(run_);
+      }
+      return;
+    }
     int64_t ordinal = 0;
     while (lines.Next(line)) {
       WriteLine(line, ordinal++);
@@ -588,9 +665,10 @@ class StructuredWriter {
   }
 
   void WriteLine(const MarkedLine& line, int64_t ordinal) {
-    LineShape shape = ShapeLine(line, run_.Options.UseTabs);
+    LineShape& shape = shape_;
     number_ = line.number;
-    label_pending_ = line.labelled && labels_.count(line.number) != 0;
+    label_pending_ = line.labelled && (all_labels_ || std::binary_search(labels_.begin(),
+                                                                          labels_.end(), ordinal));
     // The bodies of FOR and WHILE that no block of /S holds end at a label,
     // as in the outline: a FOR that a jump leaves is not indented for ever.
     if (line.labelled)
@@ -613,6 +691,11 @@ class StructuredWriter {
         marks_.push_back('D');
       }
     }
+    if (IsPlainLine(line, run_.Options.UseTabs)) {
+      WritePlain(line);
+      return;
+    }
+    ShapeLine(line, run_.Options.UseTabs, shape);
     // What the plan makes of each entry's jump.
     std::vector<JumpPlan> action(shape.entries.size(), JumpPlan::kKeep);
     for (size_t i = 0; i < shape.items.size(); ++i, ++item_) {
@@ -717,6 +800,20 @@ class StructuredWriter {
     }
   }
 
+  /// A line without jumps or blocks: each statement at the depth.
+  void WritePlain(const MarkedLine& line) {
+    for (size_t i = 0; i < line.size; ++i) {
+      bool label;
+      std::string_view text = TrimmedLeft(AfterLabel(line, i, run_.Options.UseTabs, &label));
+      if (!TrimmedRight(text).empty())
+        Put(text);
+      else if (label && label_pending_)
+        Put("");
+      else if (!label)
+        run_.ResultFile.WriteLine(text);
+    }
+  }
+
   /// A statement, and the FOR or WHILE body that it begins or ends.
   void PutStatement(std::string_view text) {
     bool next = BeginsWith(text, "NEXT"), wend = BeginsWith(text, "WEND");
@@ -764,8 +861,10 @@ class StructuredWriter {
 
   RunState& run_;
   const FlowPlan& plan_;
-  const std::set<std::string>& labels_;
+  const std::vector<int64_t>& labels_;
+  bool all_labels_;
   std::vector<char> marks_;
+  LineShape shape_;
   std::string number_;
   bool label_pending_ = false;
   size_t start_ = 0;
@@ -789,11 +888,17 @@ void RunStructuredSecondPass(RunState& run) {
   CheckIO(run);
   FlowPlan plan = PlanStructure(flow.graph);
   // A label stays where a jump that remains still leads.
-  std::set<std::string> labels;
-  for (size_t i = 0; i < flow.graph.items.size(); ++i)
-    if (plan.jumps[i] == JumpPlan::kKeep && !flow.numbers[i].empty())
-      labels.insert(flow.numbers[i]);
-  StructuredWriter(run, plan, labels).Write(scratch);
+  std::vector<int64_t> labels;
+  for (size_t i = 0; i < flow.graph.items.size(); ++i) {
+    const FlowItem& item = flow.graph.items[i];
+    if (plan.jumps[i] == JumpPlan::kKeep && flow.labels[i] && item.target >= 0)
+      labels.push_back(item.target);
+  }
+  std::sort(labels.begin(), labels.end());
+  // A line whose blocks the outline cannot make whole (an IF inside another
+  // statement, an ELSE of no IF) would be read one way in the outline and
+  // another among blocks: then the listing is the outline's.
+  StructuredWriter(run, plan, labels, flow.graph.disorder).Write(scratch, flow.frozen);
   CheckIO(run);
 }
 

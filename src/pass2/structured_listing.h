@@ -31,7 +31,10 @@ struct MarkedLine {
   };
   std::string number;
   bool labelled = false;
+  /// Its lines are the first `size` of `outs`; the others are kept for the
+  /// next line, with their room.
   std::vector<Out> outs;
+  size_t size = 0;
 };
 
 /// What each line of a MarkedLine is to the structuring.
@@ -46,7 +49,7 @@ struct LineShape {
   };
   struct Entry {
     Role role = kEmpty;
-    std::string text;  // without label field and indentation
+    std::string_view text;  // without label field and indentation, in the MarkedLine
   };
   std::vector<Entry> entries;
   /// The line keeps its jumps and its blocks as the outline writes them.
@@ -58,8 +61,7 @@ struct LineShape {
   std::vector<std::string> item_numbers;  // the number text of each jump, for labels
 };
 
-/// Reads a marked line into its shape. `field` is the width of the label
-/// field (a tab ends it with /T: then 0).
-LineShape ShapeLine(const MarkedLine& line, bool use_tabs);
+/// Reads a marked line into `shape`, which refers to its texts.
+void ShapeLine(const MarkedLine& line, bool use_tabs, LineShape& shape);
 
 }  // namespace morv

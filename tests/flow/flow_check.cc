@@ -334,8 +334,13 @@ bool Reader::Read(std::string* error) {
         if (EmptyLineEndsLine(at)) EndSourceLine();
         continue;
       }
-    } else if (line.empty) {
-      continue;
+    } else if (line.empty || !line.label.empty()) {
+      // An ELSE of no IF passes over the rest of its line here too.
+      if (!line.label.empty() || EmptyLineEndsLine(at)) {
+        PatchToHere(orphan_jumps_);
+        orphan_jumps_.clear();
+      }
+      if (line.empty) continue;
     }
     if (!line.label.empty()) {
       ++label_counts_[line.label];
@@ -366,16 +371,19 @@ bool Reader::Statement(const BodyLine& line, std::string* error) {
     return true;
   }
   if (text == "ELSE") {
-    if (blocks) {
-      if (blocks_.empty() || blocks_.back().kind != Scope::kIf || blocks_.back().has_else) {
-        *error = "an ELSE outside an IF block";
-        return false;
-      }
+    if (blocks && !blocks_.empty() && blocks_.back().kind == Scope::kIf &&
+        !blocks_.back().has_else) {
       Scope& scope = blocks_.back();
       scope.to_end.push_back(Here());
       Emit({Instruction::kJump, "", kUnset, kUnset, {}, {}, {}, false});
       program_[static_cast<size_t>(scope.test)].on_false = Here();
       scope.has_else = true;
+      return true;
+    }
+    if (blocks) {
+      // A line that keeps the outline's blocks: its ELSE belongs to no IF.
+      orphan_jumps_.push_back(Here());
+      Emit({Instruction::kJump, "", kUnset, kUnset, {}, {}, {}, false});
       return true;
     }
     // The innermost IF of the line without an ELSE; the IFs inside it end.
@@ -404,10 +412,8 @@ bool Reader::Statement(const BodyLine& line, std::string* error) {
       EndSourceLine();
       return true;
     }
-    if (blocks_.empty() || blocks_.back().kind != Scope::kIf) {
-      *error = "an END IF outside an IF block";
-      return false;
-    }
+    // A line that keeps the outline's blocks may end one that is none.
+    if (blocks_.empty() || blocks_.back().kind != Scope::kIf) return true;
     CloseIf(blocks_.back());
     blocks_.pop_back();
     return true;
@@ -611,6 +617,16 @@ Verdict CompareListings(std::string_view outline, std::string_view structured) {
   std::optional<Graph> b = ReadGraph(outline, Reading::kSourceLines, &error);
   if (!b) {
     verdict.reason = "/B listing: " + error;
+    return verdict;
+  }
+  // The same body is the same flow, however its blocks are read.
+  auto body = [](std::string_view listing) {
+    size_t start = listing.find("\r\nStart:\r\n");
+    return start == std::string_view::npos ? listing : listing.substr(start);
+  };
+  if (body(outline) == body(structured)) {
+    verdict.outline_gotos = verdict.structured_gotos = b->gotos;
+    verdict.same = true;
     return verdict;
   }
   std::optional<Graph> s = ReadGraph(structured, Reading::kBlocks, &error);
