@@ -100,10 +100,9 @@ class Planner {
       bool is_for;
     };
     std::vector<Open> open;
-    auto wall = [this](size_t i) {
-      Point p = StatementPoint(items_[i].place);
-      walls_.emplace(p, p);
-    };
+    // A FOR, NEXT, WHILE or WEND without its other half makes no pair, and
+    // holds no block apart: the outline already leaves it unmatched.
+    auto wall = [](size_t) {};
     for (size_t i = 0; i < items_.size(); ++i) {
       const FlowItem& item = items_[i];
       switch (item.kind) {

@@ -291,8 +291,7 @@ std::string_view AfterLabel(const MarkedLine& line, size_t i, bool use_tabs, boo
   *label = false;
   if (!line.labelled) return text;
   for (size_t j = 0; j < i; ++j)
-    if (!line.outs[j].text.empty() && !line.outs[j].end_if && !line.outs[j].else_line)
-      return text;
+    if (!line.outs[j].text.empty() && !line.outs[j].end_if && !line.outs[j].else_line) return text;
   if (text.empty()) return text;
   *label = true;
   return text.substr(std::min(use_tabs ? line.number.size() + 2 : 8, text.size()));
@@ -303,8 +302,8 @@ std::string_view AfterLabel(const MarkedLine& line, size_t i, bool use_tabs, boo
 bool IsPlainLine(const MarkedLine& line, bool use_tabs) {
   for (size_t i = 0; i < line.size; ++i) {
     const MarkedLine::Out& out = line.outs[i];
-    if (out.if_block || out.else_line || out.end_if || !out.gotos.empty() ||
-        !out.gosubs.empty() || !out.return_to.empty())
+    if (out.if_block || out.else_line || out.end_if || !out.gotos.empty() || !out.gosubs.empty() ||
+        !out.return_to.empty())
       return false;
     bool label;
     std::string_view text = TrimmedLeft(AfterLabel(line, i, use_tabs, &label));
@@ -541,7 +540,7 @@ Flow ReadFlow(Scratch& scratch, bool use_tabs) {
   MarkedLine line;
   LineShape shape;
   std::vector<std::pair<uint64_t, int64_t>> labelled_lines;  // in order, unless disorder
-  std::vector<std::pair<size_t, uint64_t>> wanted;  // item, value
+  std::vector<std::pair<size_t, uint64_t>> wanted;           // item, value
   bool have_previous = false;
   uint64_t previous = 0;
   int64_t ordinal = 0;
@@ -667,8 +666,8 @@ class StructuredWriter {
   void WriteLine(const MarkedLine& line, int64_t ordinal) {
     LineShape& shape = shape_;
     number_ = line.number;
-    label_pending_ = line.labelled && (all_labels_ || std::binary_search(labels_.begin(),
-                                                                          labels_.end(), ordinal));
+    label_pending_ = line.labelled &&
+                     (all_labels_ || std::binary_search(labels_.begin(), labels_.end(), ordinal));
     // The bodies of FOR and WHILE that no block of /S holds end at a label,
     // as in the outline: a FOR that a jump leaves is not indented for ever.
     if (line.labelled)
@@ -708,9 +707,17 @@ class StructuredWriter {
       return;
     }
     size_t last = SIZE_MAX;
+    // A line whose statements all go (an ELSE's GOTO, a DO UNTIL's test)
+    // leaves no empty line either.
+    bool vanishes = true;
     for (size_t i = 0; i < shape.entries.size(); ++i) {
       LineShape::Role role = shape.entries[i].role;
       if (role != LineShape::kEmpty && role != LineShape::kEndIf) last = i;
+      bool gone = (role == LineShape::kIf && action[i] == JumpPlan::kTopTest) ||
+                  (role == LineShape::kStatement && action[i] == JumpPlan::kElse) ||
+                  (role == LineShape::kStatement && i > 0 &&
+                   action[PreviousStatement(shape, i)] == JumpPlan::kTopTest);
+      if (role != LineShape::kEmpty && role != LineShape::kEndIf && !gone) vanishes = false;
     }
     struct Scope {
       bool has_else = false;
@@ -723,7 +730,7 @@ class StructuredWriter {
       std::string_view text = entry.text;
       switch (entry.role) {
         case LineShape::kEmpty:
-          run_.ResultFile.WriteLine("");
+          if (!vanishes) run_.ResultFile.WriteLine("");
           break;
         case LineShape::kLabelOnly:
           if (label_pending_) Put("");
@@ -825,6 +832,15 @@ class StructuredWriter {
     Put(text);
     if (BeginsWith(text, "FOR")) marks_.push_back('F');
     if (BeginsWith(text, "WHILE")) marks_.push_back('W');
+  }
+
+  /// The IF or statement before entry `i`, or `i` itself.
+  static size_t PreviousStatement(const LineShape& shape, size_t i) {
+    for (size_t j = i; j-- > 0;) {
+      LineShape::Role role = shape.entries[j].role;
+      if (role == LineShape::kStatement || role == LineShape::kIf) return j;
+    }
+    return i;
   }
 
   static size_t NextStatement(const LineShape& shape, size_t i) {
