@@ -127,6 +127,8 @@ class Planner {
               break;
             }
             pairs_.Add(StatementPoint(items_[open.back().item].place), StatementPoint(item.place));
+            if (names.size() == 1 && item.first_in_line && items_[open.back().item].first_in_line)
+              plain_fors_.emplace_back(StatementPoint(items_[open.back().item].place), i);
             open.pop_back();
           }
           if (!paired) wall(i);
@@ -150,6 +152,7 @@ class Planner {
       }
     }
     for (const Open& o : open) wall(o.item);
+    std::sort(plain_fors_.begin(), plain_fors_.end());
   }
 
   void IndexJumps() {
@@ -256,6 +259,24 @@ class Planner {
     return changed;
   }
 
+  /// The innermost plain FOR...NEXT pair that holds `point` and whose body
+  /// no pair crosses: its NEXT, or SIZE_MAX; `start` gets its FOR's point.
+  size_t InnermostFor(Point point, Point* start) {
+    auto it = std::upper_bound(plain_fors_.begin(), plain_fors_.end(),
+                               std::make_pair(point, SIZE_MAX));
+    while (it != plain_fors_.begin()) {
+      --it;
+      if (--budget_ < 0) return SIZE_MAX;
+      Point end = StatementPoint(items_[it->second].place);
+      if (end < point) continue;
+      int64_t steps = 64;
+      if (pairs_.Crosses(it->first, end, steps)) return SIZE_MAX;
+      *start = it->first;
+      return it->second;
+    }
+    return SIZE_MAX;
+  }
+
   bool FindExits() {
     bool changed = false;
     for (size_t i = 0; i < items_.size() && budget_ > 0; ++i) {
@@ -264,7 +285,18 @@ class Planner {
           item.kind != FlowItem::kInnerGoto)
         continue;
       if (!Alive(i) || item.target < 0) continue;
-      size_t l = InnermostLoop(StatementPoint(item.place));
+      Point at = StatementPoint(item.place);
+      size_t l = InnermostLoop(at);
+      Point for_start = 0;
+      size_t next = InnermostFor(at, &for_start);
+      // EXIT FOR where the FOR body lies inside the loop, or there is none.
+      if (next != SIZE_MAX && (l == SIZE_MAX || for_start > loops_[l].open)) {
+        if (items_[next].last_in_line && item.target == LineOfItem(next) + 1) {
+          plan_.jumps[i] = JumpPlan::kExitFor;
+          changed = true;
+        }
+        continue;
+      }
       if (l == SIZE_MAX) continue;
       const Loop& loop = loops_[l];
       if (!EndsLine(loop) || item.target != LineOfItem(loop.back) + 1) continue;
@@ -369,6 +401,8 @@ class Planner {
   Intervals pairs_;
   Intervals blocks_;
   std::vector<std::pair<Point, size_t>> by_target_;
+  /// The plain FOR...NEXT pairs, by the FOR's point: the NEXT's item.
+  std::vector<std::pair<Point, size_t>> plain_fors_;
   std::vector<std::pair<int64_t, size_t>> any_target_;
   std::vector<Loop> loops_;
   std::multimap<std::pair<Point, Point>, size_t> loop_by_open_;

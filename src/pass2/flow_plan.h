@@ -36,7 +36,8 @@ struct FlowItem {
   /// A jump leads into blocks only at their headers (not GOSUB, ON ERROR).
   bool enters = true;
   /// Nothing follows the statement on its line; for kIfGoto, nothing comes
-  /// before it either (first_in_line).
+  /// before it either (first_in_line). For FOR and NEXT: the statement
+  /// stands outside the IFs of its line (first_in_line).
   bool last_in_line = false;
   bool first_in_line = false;
   FlowPlace place = 0;
@@ -63,6 +64,7 @@ enum class JumpPlan : uint8_t {
   kLoop,       // LOOP
   kLoopWhile,  // LOOP WHILE c
   kExitDo,     // EXIT DO in its place, the IF around it kept
+  kExitFor,    // EXIT FOR in its place, the IF around it kept
   kTopTest,    // gone: its loop begins DO UNTIL c
   kSkip,       // IF (negated c) THEN, a block up to its target
   kElse,       // gone: the ELSE of the skip before it

@@ -270,10 +270,13 @@ void ShapeLine(const MarkedLine& line, bool use_tabs, LineShape& shape) {
     if (BeginsWith(text, "FOR")) {
       FlowItem item{FlowItem::kFor};
       item.names = NamesAfter(text, 3, false);
+      item.first_in_line = depth_of[i] == 0;
       add(std::move(item), i, {});
     } else if (BeginsWith(text, "NEXT")) {
       FlowItem item{FlowItem::kNext};
       item.names = NamesAfter(text, 4, true);
+      item.first_in_line = depth_of[i] == 0;
+      item.last_in_line = last_statement == i;
       add(std::move(item), i, {});
     } else if (BeginsWith(text, "WHILE")) {
       add({FlowItem::kWhile}, i, {});
@@ -725,6 +728,7 @@ class StructuredWriter {
     std::vector<Scope> scopes;
     size_t skip_next = SIZE_MAX;  // a THEN part's GOTO that a construct took
     size_t exit_next = SIZE_MAX;  // a THEN part's GOTO that leaves the loop
+    std::string_view exit_word;
     for (size_t i = 0; i < shape.entries.size(); ++i) {
       const LineShape::Entry& entry = shape.entries[i];
       std::string_view text = entry.text;
@@ -769,7 +773,10 @@ class StructuredWriter {
               skip_next = NextStatement(shape, i);
               break;
             default:
-              if (action[i] == JumpPlan::kExitDo) exit_next = NextStatement(shape, i);
+              if (action[i] == JumpPlan::kExitDo || action[i] == JumpPlan::kExitFor) {
+                exit_next = NextStatement(shape, i);
+                exit_word = action[i] == JumpPlan::kExitDo ? "EXIT DO" : "EXIT FOR";
+              }
               Put(text);
               marks_.push_back('I');
               scopes.push_back({});
@@ -779,7 +786,7 @@ class StructuredWriter {
         case LineShape::kStatement:
           if (i == skip_next) break;
           if (i == exit_next) {
-            Put("EXIT DO");
+            Put(exit_word);
             break;
           }
           switch (action[i]) {
@@ -791,6 +798,9 @@ class StructuredWriter {
               break;
             case JumpPlan::kExitDo:
               Put("EXIT DO");
+              break;
+            case JumpPlan::kExitFor:
+              Put("EXIT FOR");
               break;
             default:
               PutStatement(text);

@@ -305,6 +305,44 @@ class Reader {
     return !HasComment(next.text);
   }
   bool Statement(const BodyLine& line, std::string* error);
+  /// Block reading: a FOR opens a body that an EXIT FOR leaves; the NEXT
+  /// that names its variable, or none, ends it.
+  void PairForAndNext(std::string_view text) {
+    auto name_after = [text](size_t from, bool list) {
+      std::string names;
+      for (size_t i = from; i < text.size(); ++i) {
+        char c = Upper(text[i]);
+        if (c == ' ') continue;
+        bool name = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '$' ||
+                    c == '%' || c == '!' || c == '#';
+        if (!name && !(list && c == ',')) break;
+        names += c;
+      }
+      return names;
+    };
+    if (StartsWithWord(text, "FOR")) {
+      fors_.push_back({name_after(3, false), {}});
+      return;
+    }
+    if (!StartsWithWord(text, "NEXT")) return;
+    std::string names = name_after(4, true);
+    if (names.empty()) names = ",";
+    size_t from = 0;
+    while (from <= names.size() && !fors_.empty()) {
+      size_t comma = names.find(',', from);
+      std::string name = names.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+      if (!name.empty() && fors_.back().name != name) break;
+      PatchToHere(fors_.back().exits);
+      fors_.pop_back();
+      if (comma == std::string::npos || names == ",") break;
+      from = comma + 1;
+    }
+  }
+  struct OpenFor {
+    std::string name;
+    std::vector<Place> exits;
+  };
+  std::vector<OpenFor> fors_;
   bool IfHeader(std::string_view text, std::string* condition) const;
 
   Reading reading_;
@@ -463,6 +501,15 @@ bool Reader::Statement(const BodyLine& line, std::string* error) {
       PatchToHere(scope.to_end);
       return true;
     }
+    if (text == "EXIT FOR") {
+      if (fors_.empty()) {
+        *error = "an EXIT FOR outside a FOR body";
+        return false;
+      }
+      fors_.back().exits.push_back(Here());
+      Emit({Instruction::kJump, "", kUnset, kUnset, {}, {}, {}, false});
+      return true;
+    }
     if (text == "EXIT DO") {
       size_t inner = blocks_.size();
       while (inner > 0 && blocks_[inner - 1].kind != Scope::kDo) --inner;
@@ -487,6 +534,7 @@ bool Reader::Statement(const BodyLine& line, std::string* error) {
       Instruction::kStatement, std::string(line.text), Here() + 1, kUnset, {}, {}, {}, false};
   statement.labels = NamedLabels(text);
   Emit(statement);
+  if (blocks) PairForAndNext(text);
   // A comment takes the rest of its source line.
   if (!blocks && HasComment(text)) EndSourceLine();
   return true;
