@@ -262,8 +262,8 @@ class Planner {
   /// The innermost plain FOR...NEXT pair that holds `point` and whose body
   /// no pair crosses: its NEXT, or SIZE_MAX; `start` gets its FOR's point.
   size_t InnermostFor(Point point, Point* start) {
-    auto it = std::upper_bound(plain_fors_.begin(), plain_fors_.end(),
-                               std::make_pair(point, SIZE_MAX));
+    auto it =
+        std::upper_bound(plain_fors_.begin(), plain_fors_.end(), std::make_pair(point, SIZE_MAX));
     while (it != plain_fors_.begin()) {
       --it;
       if (--budget_ < 0) return SIZE_MAX;

@@ -89,7 +89,7 @@ struct FlowPlan {
 /// Plans the constructs for `graph`. `budget_per_item` bounds the work of
 /// the checks, so that the time grows with the jumps: a construct whose
 /// checks would pass it is not made.
-FlowPlan PlanStructure(const FlowGraph& graph, int64_t budget_per_item = 32);
+FlowPlan PlanStructure(const FlowGraph& graph, int64_t budget_per_item = 4);
 
 /// The negation of a condition as the listing writes it: the inverse
 /// operator of a single comparison, NOT (c) for c true or false, (c) = 0.

@@ -125,29 +125,23 @@ void ShapeLine(const MarkedLine& line, bool use_tabs, LineShape& shape) {
   }
 
   // The IFs of the line as the interpreter reads them.
-  struct Scope {
-    size_t entry;
-    bool tagged;
-    bool has_else = false;
-    size_t statements = 0;  // in its THEN part, its own IFs counted
-    size_t last = SIZE_MAX;
-  };
-  std::vector<Scope> scopes;
-  struct GotoAt {
-    size_t entry;
-    size_t scope_depth;  // the scopes around it
-    size_t scope_entry;  // the innermost one's IF
-  };
-  std::vector<GotoAt> plain_gotos;
+  using Scope = LineShape::Scope;
+  using GotoAt = LineShape::GotoAt;
+  std::vector<Scope>& scopes = shape.scopes;
+  scopes.clear();
+  std::vector<GotoAt>& plain_gotos = shape.plain_gotos;
+  plain_gotos.clear();
   size_t first_statement = SIZE_MAX, last_statement = SIZE_MAX;
   // For each IF of the line: whether it is top-level, its THEN part's count.
-  std::vector<Scope> closed(shape.entries.size(), Scope{0, false});
+  std::vector<Scope>& closed = shape.closed;
+  closed.assign(shape.entries.size(), Scope{});
   auto close = [&] {
     Scope scope = scopes.back();
     scopes.pop_back();
     closed[scope.entry] = scope;
   };
-  std::vector<size_t> depth_of(shape.entries.size(), 0);
+  std::vector<size_t>& depth_of = shape.depth_of;
+  depth_of.assign(shape.entries.size(), 0);
   for (size_t i = 0; i < shape.entries.size(); ++i) {
     const LineShape::Entry& entry = shape.entries[i];
     depth_of[i] = scopes.size();
@@ -161,7 +155,10 @@ void ShapeLine(const MarkedLine& line, bool use_tabs, LineShape& shape) {
           scopes.back().last = i;
         }
         if (entry.role == LineShape::kIf) {
-          scopes.push_back({i, line.outs[i].if_block});
+          Scope scope;
+          scope.entry = i;
+          scope.tagged = line.outs[i].if_block;
+          scopes.push_back(scope);
         } else {
           const MarkedLine::Out& out = line.outs[i];
           std::string_view text = TrimmedRight(entry.text);
@@ -187,22 +184,21 @@ void ShapeLine(const MarkedLine& line, bool use_tabs, LineShape& shape) {
   }
   while (!scopes.empty()) close();
 
-  auto add = [&shape](FlowItem item, size_t entry, std::string number) {
+  auto add = [&shape](FlowItem item, size_t entry, std::string_view number) {
     item.place = static_cast<FlowPlace>(entry) + 1;
     shape.items.push_back(std::move(item));
     shape.item_entries.push_back(entry);
-    shape.item_numbers.push_back(std::move(number));
+    shape.item_numbers.push_back(number);
   };
   if (shape.frozen) add({FlowItem::kFrozenLine}, 0, {});
 
-  auto split = [](std::string_view list) {
-    std::vector<std::string> numbers;
+  // Each number of a list, commas between.
+  auto each = [](std::string_view list, auto take) {
     while (!list.empty()) {
       size_t comma = list.find(',');
-      numbers.emplace_back(list.substr(0, comma));
+      take(list.substr(0, comma));
       list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
     }
-    return numbers;
   };
   for (size_t i = 0; i < shape.entries.size(); ++i) {
     const LineShape::Entry& entry = shape.entries[i];
@@ -248,24 +244,24 @@ void ShapeLine(const MarkedLine& line, bool use_tabs, LineShape& shape) {
     }
     if (!handled) {
       bool trap = BeginsWith(text, "ON ERROR");
-      for (const std::string& n : split(out.gotos)) {
+      each(out.gotos, [&](std::string_view n) {
         FlowItem item{FlowItem::kOtherJump};
         item.enters = !trap;
         add(std::move(item), i, n);
-      }
+      });
     }
-    for (const std::string& n : split(out.gosubs)) {
+    each(out.gosubs, [&](std::string_view n) {
       FlowItem item{FlowItem::kOtherJump};
       item.enters = false;
       add(std::move(item), i, n);
-    }
+    });
     std::string_view to = out.return_to;
     if (to.empty()) to = JumpWordNumber(text);
     if (!to.empty()) {
       FlowItem item{FlowItem::kOtherJump};
       // Not a label of the outline: its number is matched by value.
       item.names = "#";
-      add(std::move(item), i, std::string(to));
+      add(std::move(item), i, to);
     }
     if (BeginsWith(text, "FOR")) {
       FlowItem item{FlowItem::kFor};
@@ -565,7 +561,7 @@ Flow ReadFlow(Scratch& scratch, bool use_tabs) {
     for (size_t i = 0; i < shape.items.size(); ++i) {
       FlowItem item = std::move(shape.items[i]);
       item.place += LineStart(ordinal);
-      const std::string& number = shape.item_numbers[i];
+      std::string_view number = shape.item_numbers[i];
       bool label = false;
       if (!number.empty()) {
         uint64_t target;

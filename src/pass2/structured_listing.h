@@ -4,6 +4,7 @@
 // of the result file is written from the scratch file and the plan.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,8 +58,26 @@ struct LineShape {
   /// The items of the line for the flow, with places inside the line: an
   /// entry's index plus one.
   std::vector<FlowItem> items;
-  std::vector<size_t> item_entries;       // the entry of each item
-  std::vector<std::string> item_numbers;  // the number text of each jump, for labels
+  std::vector<size_t> item_entries;            // the entry of each item
+  std::vector<std::string_view> item_numbers;  // the number of each jump, in the MarkedLine
+
+  /// The room that ShapeLine works in, kept from line to line.
+  struct Scope {
+    size_t entry = 0;
+    bool tagged = false;
+    bool has_else = false;
+    size_t statements = 0;  // in its THEN part, its own IFs counted
+    size_t last = SIZE_MAX;
+  };
+  struct GotoAt {
+    size_t entry;
+    size_t scope_depth;  // the scopes around it
+    size_t scope_entry;  // the innermost one's IF
+  };
+  std::vector<Scope> scopes;
+  std::vector<Scope> closed;
+  std::vector<GotoAt> plain_gotos;
+  std::vector<size_t> depth_of;
 };
 
 /// Reads a marked line into `shape`, which refers to its texts.

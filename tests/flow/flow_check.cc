@@ -330,7 +330,8 @@ class Reader {
     size_t from = 0;
     while (from <= names.size() && !fors_.empty()) {
       size_t comma = names.find(',', from);
-      std::string name = names.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+      std::string name =
+          names.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
       if (!name.empty() && fors_.back().name != name) break;
       PatchToHere(fors_.back().exits);
       fors_.pop_back();
