@@ -671,6 +671,11 @@ class StructuredWriter {
     // as in the outline: a FOR that a jump leaves is not indented for ever.
     if (line.labelled)
       while (!marks_.empty() && (marks_.back() == 'F' || marks_.back() == 'W')) marks_.pop_back();
+    // The empty lines in front of a run of comments come before the blocks
+    // that begin at the line.
+    size_t lead = 0;
+    while (lead < line.size && line.outs[lead].text.empty())
+      run_.ResultFile.WriteLine(line.outs[lead++].text);
     while (start_ < plan_.starts.size() && plan_.starts[start_].line < ordinal) ++start_;
     if (start_ < plan_.starts.size() && plan_.starts[start_].line == ordinal) {
       const FlowPlan::LineStart& start = plan_.starts[start_];
@@ -690,7 +695,7 @@ class StructuredWriter {
       }
     }
     if (IsPlainLine(line, run_.Options.UseTabs)) {
-      WritePlain(line);
+      WritePlain(line, lead);
       return;
     }
     ShapeLine(line, run_.Options.UseTabs, shape);
@@ -701,10 +706,7 @@ class StructuredWriter {
       if (kind == FlowItem::kGoto || kind == FlowItem::kIfGoto || kind == FlowItem::kInnerGoto)
         action[shape.item_entries[i]] = plan_.jumps[item_];
     }
-    if (shape.frozen) {
-      WriteFrozen(line, shape);
-      return;
-    }
+    // A frozen line makes the whole listing the outline's (Write).
     size_t last = SIZE_MAX;
     // A line whose statements all go (an ELSE's GOTO, a DO UNTIL's test)
     // leaves no empty line either.
@@ -722,10 +724,10 @@ class StructuredWriter {
       bool has_else = false;
     };
     std::vector<Scope> scopes;
-    size_t skip_next = SIZE_MAX;  // a THEN part's GOTO that a construct took
+    size_t skip_next = SIZE_MAX;  // set below  // a THEN part's GOTO that a construct took
     size_t exit_next = SIZE_MAX;  // a THEN part's GOTO that leaves the loop
     std::string_view exit_word;
-    for (size_t i = 0; i < shape.entries.size(); ++i) {
+    for (size_t i = lead; i < shape.entries.size(); ++i) {
       const LineShape::Entry& entry = shape.entries[i];
       std::string_view text = entry.text;
       switch (entry.role) {
@@ -814,8 +816,8 @@ class StructuredWriter {
   }
 
   /// A line without jumps or blocks: each statement at the depth.
-  void WritePlain(const MarkedLine& line) {
-    for (size_t i = 0; i < line.size; ++i) {
+  void WritePlain(const MarkedLine& line, size_t lead) {
+    for (size_t i = lead; i < line.size; ++i) {
       bool label;
       std::string_view text = TrimmedLeft(AfterLabel(line, i, run_.Options.UseTabs, &label));
       if (!TrimmedRight(text).empty())
@@ -853,32 +855,6 @@ class StructuredWriter {
     for (size_t j = i + 1; j < shape.entries.size(); ++j)
       if (shape.entries[j].role == LineShape::kStatement) return j;
     return SIZE_MAX;
-  }
-
-  /// A line that keeps its blocks as the outline writes them: its lines as
-  /// they stand, but the label's and the indentation of the blocks around.
-  void WriteFrozen(const MarkedLine& line, const LineShape& shape) {
-    for (size_t i = 0; i < shape.entries.size(); ++i) {
-      const LineShape::Entry& entry = shape.entries[i];
-      if (entry.role == LineShape::kEmpty) {
-        run_.ResultFile.WriteLine("");
-      } else if (entry.role == LineShape::kLabelOnly) {
-        if (label_pending_) Put("");
-      } else if (label_pending_ && entry.role != LineShape::kElse &&
-                 entry.role != LineShape::kEndIf) {
-        Put(entry.text);
-      } else {
-        std::string_view raw = line.outs[i].text;
-        if (!raw.empty() && raw[0] == 'L') {
-          Put(entry.text);
-        } else {
-          run_.ResultFile.WriteLine(
-              std::string_view(run_.Options.IndentText)
-                  .substr(0, std::min(Depth(), kMaxBlockMarks) * run_.Options.IndentUnit.size()),
-              raw);
-        }
-      }
-    }
   }
 
   RunState& run_;
