@@ -98,11 +98,16 @@ class Planner {
     struct Open {
       size_t item;
       bool is_for;
+      bool plain = true;  // every NEXT and WEND in its body ends a body of its own
     };
     std::vector<Open> open;
     // A FOR, NEXT, WHILE or WEND without its other half makes no pair, and
-    // holds no block apart: the outline already leaves it unmatched.
-    auto wall = [](size_t) {};
+    // holds no block apart: the outline already leaves it unmatched. The
+    // bodies open around it are no plain pairs (a NEXT of no name there may
+    // be their NEXT).
+    auto wall = [&open](size_t) {
+      for (Open& o : open) o.plain = false;
+    };
     for (size_t i = 0; i < items_.size(); ++i) {
       const FlowItem& item = items_[i];
       switch (item.kind) {
@@ -127,7 +132,8 @@ class Planner {
               break;
             }
             pairs_.Add(StatementPoint(items_[open.back().item].place), StatementPoint(item.place));
-            if (names.size() == 1 && item.first_in_line && items_[open.back().item].first_in_line)
+            if (names.size() == 1 && item.first_in_line && open.back().plain &&
+                items_[open.back().item].first_in_line)
               plain_fors_.emplace_back(StatementPoint(items_[open.back().item].place), i);
             open.pop_back();
           }

@@ -87,6 +87,30 @@ std::string NamesAfter(std::string_view text, size_t word, bool list) {
   return names;
 }
 
+/// Whether the outline's reading of the empty entry `at` of a line, inside
+/// an IF, is plain: at the line's end, in front of a comment, or next to an
+/// ELSE.
+bool EmptyLineKnown(const LineShape& shape, size_t at) {
+  const auto& entries = shape.entries;
+  size_t next = at + 1;
+  while (next < entries.size() &&
+         (entries[next].role == LineShape::kEmpty || entries[next].role == LineShape::kEndIf))
+    ++next;
+  if (next == entries.size()) return true;
+  if (entries[next].role == LineShape::kElse) return true;
+  size_t before = at;
+  while (before > 0 && entries[before - 1].role == LineShape::kEmpty) --before;
+  if (before > 0 && entries[before - 1].role == LineShape::kElse) return true;
+  if (at + 1 < entries.size() && entries[at + 1].role != LineShape::kEmpty) {
+    bool quoted = false;
+    for (char c : entries[at + 1].text) {
+      if (c == '"') quoted = !quoted;
+      if (c == '\'' && !quoted) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void ShapeLine(const MarkedLine& line, bool use_tabs, LineShape& shape) {
@@ -178,6 +202,13 @@ void ShapeLine(const MarkedLine& line, bool use_tabs, LineShape& shape) {
         scopes.back().has_else = true;
         break;
       }
+      case LineShape::kEmpty:
+        // An empty line inside an IF's THEN or ELSE part (the outline writes
+        // one after END or RETURN, and for a blank statement) reads as the
+        // line's end in the outline; only those in front of a comment or
+        // next to an ELSE do not.
+        if (!scopes.empty() && !EmptyLineKnown(shape, i)) shape.frozen = true;
+        break;
       default:
         break;
     }

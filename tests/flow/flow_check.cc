@@ -547,7 +547,7 @@ bool Reader::Statement(const BodyLine& line, std::string* error) {
 /// Where a branch leads: a node, the end of the program, a jump that never
 /// reaches a statement, or a label with no line or with several.
 struct Target {
-  enum Kind { kNode, kEnd, kEndless, kMissing, kAmbiguous } kind;
+  enum Kind { kNode, kEnd, kEndless, kMissing, kAmbiguous } kind = kEnd;
   int64_t node = 0;
   std::string label;
   bool operator==(const Target&) const = default;

@@ -232,6 +232,21 @@ const std::vector<ListingCase> kShapes = {
      "        END\r\n"
      "\r\n"
      "\r\n"},
+    // An exit from a FOR body to the line after its NEXT.
+    {{"10 FOR I=1 TO 9: PRINT I: IF I=5 THEN 30", "20 PRINT \",\";: NEXT I", "30 END"},
+     "/S",
+     "        FOR I = 1 TO 9\r\n"
+     "                PRINT I\r\n"
+     "                IF I = 5 THEN\r\n"
+     "                        EXIT FOR\r\n"
+     "                    END IF\r\n"
+     "\r\n"
+     "                PRINT \",\";\r\n"
+     "        NEXT I\r\n"
+     "\r\n"
+     "        END\r\n"
+     "\r\n"
+     "\r\n"},
 };
 
 TEST_F(StructuredListingTest, TurnsEachShapeOfFlowIntoItsBlocks) {
@@ -282,13 +297,29 @@ TEST_F(StructuredListingTest, LeavesTheFlowThatNoBlockHoldsAsTheOutlineHasIt) {
       {"10 GOSUB 30", "20 GOTO 10", "30 RETURN 20"},
       // A loop that crosses a FOR body.
       {"10 FOR I=1 TO 3", "20 PRINT I", "30 NEXT I: IF A THEN 20"},
-      // An ELSE of no IF: the whole listing is the outline's.
-      {"10 PRINT: GOTO 10", "20 ELSE PRINT"},
+      // A FOR body with a NEXT of no name inside a WHILE body: no EXIT FOR.
+      {"10 FOR I=1 TO 3: IF I=2 THEN 40", "20 WHILE A: NEXT", "30 WEND: NEXT I", "40 END"},
   };
   for (const auto& source : kept) {
     std::string outline = ConvertBody(Lines(source), "/B");
     std::string structured = ConvertBody(Lines(source), "/S");
     EXPECT_NE(std::string::npos, structured.find("GOTO")) << structured;
+    ExpectSameFlow(source, "");
+  }
+}
+
+TEST_F(StructuredListingTest, WritesTheOutlineWhereItsLinesReadTwoWays) {
+  const std::vector<std::vector<std::string>> outlines = {
+      // An ELSE of no IF.
+      {"10 PRINT: GOTO 10", "20 ELSE PRINT"},
+      // An IF inside another statement's text.
+      {"10 X=1IF A THEN 10", "20 GOTO 10"},
+      // A RETURN in an IF part whose blocks a WEND has dropped: the outline
+      // writes an empty line after it, which reads as the line's end.
+      {"10 IF A THEN WEND: RETURN: X=1", "20 GOTO 10"},
+  };
+  for (const auto& source : outlines) {
+    EXPECT_EQ(ConvertBody(Lines(source), "/B"), ConvertBody(Lines(source), "/S"));
     ExpectSameFlow(source, "");
   }
 }
