@@ -290,8 +290,11 @@ void ShapeLine(const MarkedLine& line, bool use_tabs, LineShape& shape) {
     if (to.empty()) to = JumpWordNumber(text);
     if (!to.empty()) {
       FlowItem item{FlowItem::kOtherJump};
-      // Not a label of the outline: its number is matched by value.
+      // Not a label of the outline: its number is matched by value. Like a
+      // GOSUB's, its target may lie inside a block; no jump that goes may
+      // lead there.
       item.names = "#";
+      item.enters = false;
       add(std::move(item), i, to);
     }
     if (BeginsWith(text, "FOR")) {
@@ -553,6 +556,9 @@ bool NumberValue(std::string_view number, uint64_t* value) {
   return PlainNumberValue(number, 18, value);
 }
 
+void FindLinesOf(Scratch& scratch, std::vector<std::pair<uint64_t, size_t>>& wanted,
+                 FlowGraph& graph);
+
 /// The flow of the marked outline, and what the writer needs besides.
 struct Flow {
   FlowGraph graph;
@@ -576,12 +582,15 @@ Flow ReadFlow(Scratch& scratch, bool use_tabs) {
   int64_t ordinal = 0;
   while (lines.Next(line)) {
     uint64_t value = 0;
-    if (!NumberValue(line.number, &value) || (have_previous && value <= previous)) {
-      flow.graph.disorder = true;
+    // A line without a number is no jump's target; any other number must
+    // be plain and greater than the one before.
+    if (!line.number.empty()) {
+      if (!NumberValue(line.number, &value) || (have_previous && value <= previous))
+        flow.graph.disorder = true;
+      have_previous = true;
+      previous = value;
+      if (line.labelled) labelled_lines.emplace_back(value, ordinal);
     }
-    have_previous = true;
-    previous = value;
-    if (line.labelled) labelled_lines.emplace_back(value, ordinal);
     if (IsPlainLine(line, use_tabs)) {
       ++ordinal;
       continue;
@@ -612,18 +621,35 @@ Flow ReadFlow(Scratch& scratch, bool use_tabs) {
   }
   flow.graph.lines = ordinal;
   if (flow.graph.disorder) return flow;
+  std::vector<std::pair<uint64_t, size_t>> unlabelled;  // value, item
   for (const auto& [item, value] : wanted) {
     auto found = std::lower_bound(labelled_lines.begin(), labelled_lines.end(),
                                   std::make_pair(value, int64_t{0}));
-    if (found != labelled_lines.end() && found->first == value) {
+    if (found != labelled_lines.end() && found->first == value)
       flow.graph.items[item].target = found->second;
-    } else if (flow.graph.items[item].kind == FlowItem::kOtherJump && !flow.labels[item]) {
-      // A RETURN or RESUME to a line that has no label: where it leads is
-      // not known here.
-      flow.graph.disorder = true;
-    }
+    else if (!flow.labels[item])
+      unlabelled.emplace_back(value, item);
   }
+  if (!unlabelled.empty()) FindLinesOf(scratch, unlabelled, flow.graph);
   return flow;
+}
+
+/// Where RETURN n, RESUME n and RUN n lead when line n has no label: read
+/// from the source lines' marks once more.
+void FindLinesOf(Scratch& scratch, std::vector<std::pair<uint64_t, size_t>>& wanted,
+                 FlowGraph& graph) {
+  std::sort(wanted.begin(), wanted.end());
+  Scratch::Reader reader(scratch);
+  std::string_view text;
+  int64_t ordinal = -1;
+  while (reader.Next(&text)) {
+    if (text.size() < 3 || text[0] != kFlowTag || text[1] != kTagSourceLine) continue;
+    ++ordinal;
+    uint64_t value;
+    if (!NumberValue(text.substr(3), &value)) continue;
+    auto at = std::lower_bound(wanted.begin(), wanted.end(), std::make_pair(value, size_t{0}));
+    for (; at != wanted.end() && at->first == value; ++at) graph.items[at->second].target = ordinal;
+  }
 }
 
 /// Writes the body of the result from the marked outline and the plan.
