@@ -293,8 +293,8 @@ TEST_F(StructuredListingTest, LeavesTheFlowThatNoBlockHoldsAsTheOutlineHasIt) {
   const std::vector<std::vector<std::string>> kept = {
       // Line numbers out of order: the interpreter sorts them, the listing not.
       {"20 PRINT", "10 GOTO 20"},
-      // RETURN to a line: where it leads is not a label of the listing.
-      {"10 GOSUB 30", "20 GOTO 10", "30 RETURN 20"},
+      // A loop entered at its test, from before its head.
+      {"10 GOTO 30", "20 PRINT", "30 IF A THEN 20"},
       // A loop that crosses a FOR body.
       {"10 FOR I=1 TO 3", "20 PRINT I", "30 NEXT I: IF A THEN 20"},
       // A FOR body with a NEXT of no name inside a WHILE body: no EXIT FOR.
