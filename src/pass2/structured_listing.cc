@@ -380,8 +380,10 @@ class Scratch {
       fd_ = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
       if (fd_ >= 0) break;
     }
-    if (fd_ < 0) {
-      std::string name = std::string(tmp != nullptr ? tmp : "/tmp") + "/morvXXXXXX";
+    // A file system without unnamed files: a named one, removed at once.
+    for (const std::string& dir : {folder, std::string(tmp != nullptr ? tmp : "/tmp")}) {
+      if (fd_ >= 0) break;
+      std::string name = dir + "/.morvXXXXXX";
       fd_ = mkstemp(name.data());
       if (fd_ >= 0) unlink(name.c_str());
     }
