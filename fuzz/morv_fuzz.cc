@@ -1,7 +1,7 @@
 // Drives whole runs of MORV on arbitrary bytes as the source file, in every
 // dialect, with and without tabs, and with the Labels section; and reads the
-// same bytes as a tokenised program, whose listing must break only at the
-// ends of its lines.
+// same bytes as a tokenised program of each interpreter, whose listing must
+// break only at the ends of its lines.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,15 +31,19 @@ class NullBuffer : public std::streambuf {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The passes read the listing as lines: a CR, LF or Ctrl-Z inside one
   // would split it or end the text.
-  std::string text =
-      morv::DecodeTokenisedProgram(std::string_view(reinterpret_cast<const char*>(data), size));
-  for (size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
-      ++at;
-    else if (text[at] == '\r' || text[at] == '\n' || text[at] == 26)
-      std::abort();
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // Whatever the first byte, the detection walks the lines too.
+  morv::DetectTokenisedFormat(bytes);
+  for (morv::TokenisedFormat format : {morv::TokenisedFormat::kPc, morv::TokenisedFormat::kCpm}) {
+    std::string text = morv::DecodeTokenisedProgram(bytes, format);
+    for (size_t at = 0; at < text.size(); ++at) {
+      if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
+        ++at;
+      else if (text[at] == '\r' || text[at] == '\n' || text[at] == 26)
+        std::abort();
+    }
+    if (!text.empty() && text.back() != '\n') std::abort();
   }
-  if (!text.empty() && text.back() != '\n') std::abort();
 
   // The fuzzer reads its corpus by relative names, so the working directory
   // stays; the source goes by an absolute name without letters to fold.
@@ -54,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   NullBuffer null;
   std::ostream console(&null);
-  for (const char* switches : {"", "/B", "/C", "/P", "/T", "/PT", "/L", "/CTL"}) {
+  for (const char* switches : {"", "/B", "/C", "/P", "/T", "/PT", "/L", "/CTL", "/BLU"}) {
     int code = morv::RunMorv({dir + "/FUZZ", switches}, console);
     // A readable source ends normally, with a format message, or with no source.
     if (code != 0 && code != 100) std::abort();

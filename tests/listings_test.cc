@@ -15,9 +15,10 @@ struct SwitchSet {
 };
 
 const SwitchSet kSwitchSets[] = {
-    {"plain", {}}, {"b", {"/B"}},    {"c", {"/C"}},   {"p", {"/P"}},
-    {"t", {"/T"}}, {"bt", {"/B/T"}}, {"ct", {"/CT"}}, {"pt", {"/p", "/t"}},
-    {"l", {"/L"}}, {"s", {"/S"}},    {"st", {"/ST"}},
+    {"plain", {}}, {"b", {"/B"}},    {"c", {"/C"}},       {"p", {"/P"}},
+    {"t", {"/T"}}, {"bt", {"/B/T"}}, {"ct", {"/CT"}},     {"pt", {"/p", "/t"}},
+    {"l", {"/L"}}, {"u", {"/U"}},    {"ctlu", {"/ctlu"}}, {"s", {"/S"}},
+    {"st", {"/ST"}},
 };
 
 using ListingTest = TempDirTest;

@@ -5,7 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "base/pc_characters.h"
 
 namespace morv {
 
@@ -31,6 +40,32 @@ int OpenSource(const std::string& path, PendingError& pending) {
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+/// The first byte above 127 in [p, stop), or stop: sixty-four bytes at a time
+/// while none is found, then sixteen (eight without SSE2), reading nothing
+/// past `stop`.
+const char* FindHighByte(const char* p, const char* stop) {
+#if defined(__SSE2__)
+  auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  for (; stop - p >= 64; p += 64) {
+    __m128i any =
+        _mm_or_si128(_mm_or_si128(load(p), load(p + 16)), _mm_or_si128(load(p + 32), load(p + 48)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
+  for (; stop - p >= 16; p += 16) {
+    auto high = static_cast<unsigned>(_mm_movemask_epi8(load(p)));
+    if (high != 0) return p + std::countr_zero(high);
+  }
+#else
+  for (; stop - p >= 8; p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
+#endif
+  while (p < stop && static_cast<unsigned char>(*p) < 0x80) ++p;
+  return p;
 }
 
 }  // namespace
@@ -233,6 +268,13 @@ void ResultFile::Swap(ResultFile& other) {
   buffer_.swap(other.buffer_);
   std::swap(used_, other.used_);
   std::swap(capacity_, other.capacity_);
+  std::swap(pc_as_utf8_, other.pc_as_utf8_);
+  utf8_.swap(other.utf8_);
+}
+
+void ResultFile::SetPcCharactersAsUtf8(bool on) {
+  pc_as_utf8_ = on;
+  if (on) utf8_.resize(3 * kBufferSize);
 }
 
 void ResultFile::WriteLongLine(std::string_view first, std::string_view second) {
@@ -248,12 +290,54 @@ void ResultFile::WriteLongLine(std::string_view first, std::string_view second) 
   Write(line.data(), line.size());
 }
 
+void ResultFile::WriteLineAsIs(std::string_view first, std::string_view second) {
+  if (!pc_as_utf8_) {
+    WriteLine(first, second);
+    return;
+  }
+  Flush();
+  pc_as_utf8_ = false;
+  WriteLine(first, second);
+  Flush();
+  pc_as_utf8_ = true;
+}
+
 void ResultFile::Flush() {
   Write(buffer_.data(), used_);
   used_ = 0;
 }
 
-void ResultFile::Write(const char* text, size_t size) {
+void ResultFile::WriteAsUtf8(const char* text, size_t size) {
+  const char* stop = text + size;
+  const char* high = FindHighByte(text, stop);
+  // Most listings hold no byte above 127: written as they are.
+  if (high == stop) {
+    WriteBytes(text, size);
+    return;
+  }
+  WriteBytes(text, static_cast<size_t>(high - text));
+  text = high;
+  // A byte becomes at most three; a buffer's worth of text is converted at a
+  // time, each form copied whole (three bytes) and counted by its size.
+  while (text < stop) {
+    const char* piece_end = text + std::min(static_cast<size_t>(stop - text), kBufferSize);
+    char* out = utf8_.data();
+    while (text < piece_end) {
+      for (; text < piece_end && static_cast<unsigned char>(*text) >= 0x80; ++text) {
+        const Utf8Form& form = kPcCharactersUtf8[static_cast<unsigned char>(*text) - 0x80];
+        std::memcpy(out, form.bytes, sizeof form.bytes);
+        out += form.size;
+      }
+      const char* run_end = FindHighByte(text, piece_end);
+      std::memcpy(out, text, static_cast<size_t>(run_end - text));
+      out += run_end - text;
+      text = run_end;
+    }
+    WriteBytes(utf8_.data(), static_cast<size_t>(out - utf8_.data()));
+  }
+}
+
+void ResultFile::WriteBytes(const char* text, size_t size) {
   if (text_ != nullptr && !pending_.IsSet()) {
     text_->append(text, size);
     return;

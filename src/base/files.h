@@ -129,6 +129,10 @@ class ResultFile {
   /// Exchanges the files and buffers of two results, which share the
   /// pending error: a pass that writes to ResultFile writes to the other.
   void Swap(ResultFile& other);
+  /// With `on`, every byte 128-255 is written as the UTF-8 form of its PC
+  /// character (code page 437); bytes 0-127 stay as they are. The room for
+  /// the converted text is taken here, so that no write needs memory.
+  void SetPcCharactersAsUtf8(bool on);
   /// Writes `first`, `second` and CR LF as one line.
   void WriteLine(std::string_view first, std::string_view second = {}) {
     PutLine(first, second, "\r\n");
@@ -137,6 +141,9 @@ class ResultFile {
   void WriteLineAndEmptyLine(std::string_view first, std::string_view second) {
     PutLine(first, second, "\r\n\r\n");
   }
+  /// WriteLine for a line whose bytes are never converted: a file name, which
+  /// is already in the system's encoding.
+  void WriteLineAsIs(std::string_view first, std::string_view second);
   /// Writes out what is buffered.
   void Flush();
   void Close();
@@ -169,7 +176,15 @@ class ResultFile {
   /// the buffer, through it when it fits there. Nothing while an error is
   /// pending or no file is open.
   void WriteLongLine(std::string_view first, std::string_view second);
-  void Write(const char* text, size_t size);
+  /// Writes `text` out, converted when SetPcCharactersAsUtf8 asks for it.
+  void Write(const char* text, size_t size) {
+    if (pc_as_utf8_)
+      WriteAsUtf8(text, size);
+    else
+      WriteBytes(text, size);
+  }
+  void WriteAsUtf8(const char* text, size_t size);
+  void WriteBytes(const char* text, size_t size);
   /// Copies `text` to `put`. Most statements are short: two overlapping
   /// copies of a fixed size, and no call, for those of up to 64; CopyText
   /// takes those of up to 16.
@@ -192,6 +207,8 @@ class ResultFile {
   std::vector<char> buffer_;
   size_t used_ = 0;
   size_t capacity_ = 0;  // the buffer's size while a file or text is open, else 0
+  bool pc_as_utf8_ = false;
+  std::vector<char> utf8_;  // the converted text: three bytes a byte of the buffer
 };
 
 }  // namespace morv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <new>
+#include <unordered_set>
 
 #include "base/files.h"
 #include "base/line_number_set.h"
@@ -77,6 +78,43 @@ void SortByDigit(const From& from, To& to, size_t size, unsigned shift, Key key)
   for (size_t i = 0; i < size; ++i) to[place[(key(from[i]) >> shift) & 0xFFFF]++] = from[i];
 }
 
+/// The lines that one kind's list has named, by their names: lines that share
+/// a number text are one name. Lines come in source order, whose numbers
+/// mostly rise (or, in some files, fall), so a number above or below every
+/// one named is new without a look-up.
+class NamedLines {
+ public:
+  void clear() {
+    values_.clear();
+    // A set's clear() would empty all its buckets, as many as it ever had.
+    if (!looked_up_.empty()) looked_up_ = {};
+    if (!texts_.empty()) texts_ = {};
+  }
+
+  /// True when the plain number `value` is named for the first time.
+  bool AddValue(uint32_t value) {
+    bool between = !values_.empty() && value >= lowest_ && value <= highest_;
+    if (between && looked_up_.empty()) looked_up_.insert(values_.begin(), values_.end());
+    if (!looked_up_.empty() && !looked_up_.insert(value).second) return false;
+    if (values_.empty() || value < lowest_) lowest_ = value;
+    if (values_.empty() || value > highest_) highest_ = value;
+    values_.push_back(value);
+    return true;
+  }
+
+  /// The same for a line named apart: a number text that is not plain, or
+  /// "#" and its place, which no other line has.
+  bool AddText(std::string_view text) { return text[0] == '#' || texts_.insert(text).second; }
+
+ private:
+  /// The numbers named; once one stood between the lowest and the highest,
+  /// all of them are in looked_up_ too.
+  std::vector<uint32_t> values_;
+  uint32_t lowest_ = 0, highest_ = 0;
+  std::unordered_set<uint32_t> looked_up_;
+  std::unordered_set<std::string_view> texts_;
+};
+
 }  // namespace
 
 void LabelReferences::clear() {
@@ -123,15 +161,11 @@ void LabelReferences::AppendLabel(std::string& text, const Reference& reference)
     text += labels_apart_[reference.label - kApart].first;
 }
 
-void LabelReferences::AppendLineName(std::string& text, const Reference& reference) const {
-  if (reference.line_value != kNamedApart) {
-    AppendNumber(text, reference.line_value);
-    return;
-  }
+std::string_view LabelReferences::NameApart(const Reference& reference) const {
   size_t line = reference.line;
   auto apart = std::lower_bound(lines_apart_.begin(), lines_apart_.end(), line,
                                 [](const auto& entry, size_t at) { return entry.first < at; });
-  text += apart->second;
+  return apart->second;
 }
 
 void LabelReferences::SortReferences() {
@@ -194,6 +228,7 @@ void LabelReferences::Write(ResultFile& out, std::string_view indent_unit, bool 
   std::string line;
   std::string label;
   std::string next_label;
+  NamedLines named;
   size_t size = references_.size();
   for (size_t begin = 0, end; begin < size; begin = end) {
     const Reference& first = references_[begin];
@@ -226,12 +261,21 @@ void LabelReferences::Write(ResultFile& out, std::string_view indent_unit, bool 
       line += kKindNames[kind];
       line += ' ';
       uint32_t last_line = UINT32_MAX;
+      bool first_name = true;
+      named.clear();
       for (size_t i = group; i < end; ++i) {
         const Reference& r = references_[i];
         if (r.kind != kind || r.line == last_line) continue;
-        if (last_line != UINT32_MAX) line += ", ";
-        AppendLineName(line, r);
         last_line = r.line;
+        bool plain = r.line_value != kNamedApart;
+        std::string_view apart = plain ? std::string_view() : NameApart(r);
+        if (plain ? !named.AddValue(r.line_value) : !named.AddText(apart)) continue;
+        if (!first_name) line += ", ";
+        first_name = false;
+        if (plain)
+          AppendNumber(line, r.line_value);
+        else
+          line += apart;
       }
     }
 

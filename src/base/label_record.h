@@ -75,9 +75,9 @@ class LabelReferences {
   void SortReferences();
   /// Appends the label that `reference` refers to, without its "L".
   void AppendLabel(std::string& text, const Reference& reference) const;
-  /// Appends the name of the line that holds `reference`: its number, or
-  /// "#" and its place.
-  void AppendLineName(std::string& text, const Reference& reference) const;
+  /// The name of the line that holds `reference` when the line is named
+  /// apart: its number text, or "#" and its place.
+  std::string_view NameApart(const Reference& reference) const;
 
   /// The value of every source line's number, in source order, or a mark
   /// for the lines in lines_apart_: those whose number is not plain (a

@@ -34,13 +34,14 @@ void WriteUsage(std::ostream& console) {
           << "\tArrays, variables, and strings are listed separately.\n\n"
           << "\tLine indentations for IF/THEN, FOR/NEXT, and WHILE/WEND\n"
           << "\tconditions will be in effect only until the next label.\n\n"
-          << "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T] [/L] [/S]\n\n"
+          << "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T] [/L] [/S] [/U]\n\n"
           << "\t\t/B  --modifies some code for structured BASIC\n"
           << "\t\t/C  --modifies some code for C translation\n"
           << "\t\t/P  --modifies some code for Pascal\n"
           << "\t\t/T  --uses TAB characters\n"
           << "\t\t/L  --lists where each label is reached from\n"
-          << "\t\t/S  --turns GOTO loops and skips into DO/LOOP and IF blocks\n\n"
+          << "\t\t/S  --turns GOTO loops and skips into DO/LOOP and IF blocks\n"
+          << "\t\t/U  --writes PC characters as UTF-8\n\n"
           << "\tThis is not meant to be a full translation utility, but\n"
           << "\tit can produce a better format for reverse-engineering.\n\n";
 }
@@ -87,7 +88,7 @@ void WriteHeader(RunState& run) {
   }
   out.WriteLine("");
   out.WriteLine("Source file:");
-  out.WriteLine(run.Options.IndentUnit, run.SourceName);
+  out.WriteLineAsIs(run.Options.IndentUnit, run.SourceName);
   out.WriteLine("");
   if (!run.ArrayNames.empty()) {
     out.WriteLine("Arrays:");
@@ -161,6 +162,7 @@ std::string DecodeSource(RunState& run) {
     run.LastError = kErrorAccessDenied;
     AbortRun(run, "Result file would replace the source: " + run.ResultName);
   }
+  run.ResultFile.SetPcCharactersAsUtf8(run.Options.WriteUtf8);
   if (in_memory)
     run.ResultFile.CreateText(run.TextResult);
   else
@@ -210,6 +212,7 @@ RunOptions MakeOptions(const std::bitset<256>& switches) {
   options.UseTabs = switches.test('T');
   options.ListLabels = switches.test('L');
   options.Structure = switches.test('S');
+  options.WriteUtf8 = switches.test('U');
   options.IndentUnit = options.UseTabs ? "\t" : "        ";
   options.IndentText.clear();
   for (size_t i = 0; i <= kMaxBlockMarks; ++i) options.IndentText += options.IndentUnit;
@@ -224,7 +227,7 @@ int MainSequence(RunState& run, const std::vector<std::string>& args) {
   run.SetOptions(MakeOptions(switches));
 
   std::vector<std::string> words = CommandWords(tail);
-  if (words.empty() || !CheckSwitches(switches, "BCPTLS")) {
+  if (words.empty() || !CheckSwitches(switches, "BCPTLSU")) {
     WriteUsage(run.Console);
     return 0;
   }

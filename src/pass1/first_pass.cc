@@ -349,12 +349,24 @@ class LineScan {
 
   /// Whether the letter at `word`, after `front` (where the skip began, at a
   /// token), stands inside a name: a name character comes right before it,
-  /// or digits alone and a name character before them.
-  static bool InsideName(const char* front, const char* word) {
-    if (word == front || !IsNameTailChar(word[-1])) return false;
+  /// or digits and a name's characters before them. FOR and LSET are no
+  /// name: they end at the digits, which are tokens of their own, and a word
+  /// after them begins a token, as it does after digits at a token's front.
+  bool InsideName(const char* front, const char* word) const {
     const char* p = word;
-    while (p != front && IsDigit(p[-1])) --p;
-    return p != front && IsNameChar(p[-1]);
+    for (;;) {
+      const char* digits = p;
+      while (digits != front && IsDigit(digits[-1])) --digits;
+      if (digits == front || !IsNameChar(digits[-1])) return false;
+      if (digits == p) return true;
+      const char* run = digits;
+      while (run != front && IsNameChar(run[-1])) --run;
+      auto size = static_cast<size_t>(digits - run);
+      Keyword keyword = WordKeyword(std::string_view(run, static_cast<size_t>(end_ - run)), size);
+      if (keyword != Keyword::kFor && keyword != Keyword::kLset) return true;
+      // Whether the keyword itself begins a token.
+      p = run;
+    }
   }
 
   /// Moves a keyword of `size` characters that the classifier found, and the

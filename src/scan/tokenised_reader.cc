@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "base/text_utils.h"
+#include "scan/tokenised_cpm.h"
+#include "scan/tokenised_records.h"
 
 namespace morv {
 
@@ -73,27 +75,18 @@ const char* TwoByteToken(unsigned char lead, unsigned char second) {
 /// The operators > = < + - * / ^ and \, which take no blanks of their own.
 bool IsOperatorToken(unsigned char b) { return (b >= 0xE6 && b <= 0xED) || b == 0xF4; }
 
-/// The bytes that follow a numeric constant's first byte `b`, or -1 when
-/// `b` starts none.
-constexpr int ConstantLength(unsigned char b) {
-  if (b >= 0x11 && b <= 0x1B) return 0;
-  switch (b) {
-    case 0x0F:
-      return 1;
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x0E:
-    case 0x1C:
-      return 2;
-    case 0x1D:
-      return 4;
-    case 0x1F:
-      return 8;
-    default:
-      return -1;
-  }
-}
+/// Bits of kFormatVotes: a byte that is an operator or THEN on the PC and no
+/// token on CP/M, or the other way round (XOR, EQV, IMP on the PC).
+constexpr uint8_t kPcVote = 1;
+constexpr uint8_t kCpmVote = 2;
+
+constexpr std::array<uint8_t, 256> kFormatVotes = [] {
+  std::array<uint8_t, 256> votes{};
+  for (int b = 0xE6; b <= 0xED; ++b) votes[b] = kPcVote;
+  votes[0xCD] = kPcVote;
+  for (int b : {0xF0, 0xF1, 0xF2, 0xF5, 0xF6, 0xF7, 0xF8}) votes[b] = kCpmVote;
+  return votes;
+}();
 
 /// Bits of kSelfBytes: the byte stands for itself outside strings and
 /// comments, or inside them.
@@ -110,152 +103,6 @@ constexpr std::array<uint8_t, 256> kSelfBytes = [] {
   }
   return self;
 }();
-
-/// Digits of `value` in base 8 or 16, upper-case, without leading zeros.
-void AppendInBase(std::string& text, unsigned value, unsigned base) {
-  char digits[8];
-  size_t n = 0;
-  do {
-    digits[n++] = "0123456789ABCDEF"[value % base];
-    value /= base;
-  } while (value != 0);
-  while (n > 0) text += digits[--n];
-}
-
-/// The exact decimal digits of m * 2^k, m > 0, and the power of ten of the
-/// last of them. Numbers of the floats need at most 145 digits.
-std::string ExactDigits(uint64_t m, int k, int* last_power) {
-  constexpr uint32_t kLimb = 1000000000;
-  std::array<uint32_t, 20> limbs{};  // base 10^9, least significant first
-  size_t used = 0;
-  while (m != 0) {
-    limbs[used++] = static_cast<uint32_t>(m % kLimb);
-    m /= kLimb;
-  }
-  auto multiply = [&](uint32_t factor) {
-    uint64_t carry = 0;
-    for (size_t i = 0; i < used; ++i) {
-      uint64_t product = static_cast<uint64_t>(limbs[i]) * factor + carry;
-      limbs[i] = static_cast<uint32_t>(product % kLimb);
-      carry = product / kLimb;
-    }
-    while (carry != 0) {
-      limbs[used++] = static_cast<uint32_t>(carry % kLimb);
-      carry /= kLimb;
-    }
-  };
-  // m * 2^-n is m * 5^n / 10^n.
-  *last_power = k < 0 ? k : 0;
-  for (int left = k < 0 ? -k : k; left > 0;) {
-    int step = left < 13 ? left : 13;
-    uint32_t factor = 1;
-    for (int i = 0; i < step; ++i) factor *= k < 0 ? 5 : 2;
-    multiply(factor);
-    left -= step;
-  }
-  std::string digits;
-  digits += Decimal(limbs[used - 1]);
-  for (size_t i = used - 1; i-- > 0;) {
-    char nine[9];
-    uint32_t limb = limbs[i];
-    for (int j = 8; j >= 0; --j, limb /= 10) nine[j] = static_cast<char>('0' + limb % 10);
-    digits.append(nine, 9);
-  }
-  return digits;
-}
-
-/// The text of a float in the binary format of the interpreter: `bytes` are
-/// the mantissa bytes, least significant first, then the exponent byte.
-void AppendFloat(std::string& text, const unsigned char* bytes, size_t size) {
-  const bool single = size == 4;
-  const int precision = single ? 7 : 16;
-  const char type_mark = single ? '!' : '#';
-  const unsigned char exponent = bytes[size - 1];
-  if (exponent == 0) {
-    text += '0';
-    text += type_mark;
-    return;
-  }
-  uint64_t mantissa = 0;
-  for (size_t i = size - 1; i-- > 0;) mantissa = mantissa << 8 | bytes[i];
-  const int bits = static_cast<int>(size - 1) * 8;
-  if ((mantissa >> (bits - 1)) != 0) text += '-';
-  mantissa |= uint64_t{1} << (bits - 1);
-
-  int last_power = 0;
-  std::string digits = ExactDigits(mantissa, exponent - 128 - bits, &last_power);
-  int e = static_cast<int>(digits.size()) - 1 + last_power;
-  if (digits.size() > static_cast<size_t>(precision)) {
-    bool up = digits[precision] >= '5';
-    digits.resize(precision);
-    for (size_t i = digits.size(); up && i-- > 0;) {
-      up = digits[i] == '9';
-      digits[i] = up ? '0' : static_cast<char>(digits[i] + 1);
-    }
-    if (up) {  // 9.9999999 became 10
-      digits.insert(digits.begin(), '1');
-      digits.pop_back();
-      ++e;
-    }
-  }
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  const int length = static_cast<int>(digits.size());
-
-  if (e > precision - 1 || length - e > precision + 1) {
-    text += digits[0];
-    if (length > 1) {
-      text += '.';
-      text.append(digits, 1);
-    }
-    text += single ? 'E' : 'D';
-    text += e < 0 ? '-' : '+';
-    if (e > -10 && e < 10) text += '0';
-    text += Decimal(e < 0 ? -e : e);
-    return;
-  }
-  bool has_point = false;
-  if (e < 0) {
-    text += '.';
-    text.append(static_cast<size_t>(-e - 1), '0');
-    text += digits;
-    has_point = true;
-  } else if (length <= e + 1) {
-    text += digits;
-    text.append(static_cast<size_t>(e + 1 - length), '0');
-  } else {
-    text.append(digits, 0, static_cast<size_t>(e + 1));
-    text += '.';
-    text.append(digits, static_cast<size_t>(e + 1));
-    has_point = true;
-  }
-  if (!single || !has_point) text += type_mark;
-}
-
-/// The text of the numeric constant whose first byte is `b` and whose other
-/// bytes, as many as ConstantLength says, stand at `rest`.
-void AppendConstant(std::string& text, unsigned char b, const unsigned char* rest) {
-  if (b >= 0x11 && b <= 0x1B) {
-    text += Decimal(b - 0x11);
-  } else if (b == 0x0F) {
-    text += Decimal(rest[0]);
-  } else if (b == 0x1D || b == 0x1F) {
-    AppendFloat(text, rest, b == 0x1D ? 4 : 8);
-  } else {
-    unsigned word = rest[0] | rest[1] << 8;
-    if (b == 0x0B) {
-      text += "&O";
-      AppendInBase(text, word, 8);
-    } else if (b == 0x0C) {
-      text += "&H";
-      AppendInBase(text, word, 16);
-    } else if (b == 0x1C && word >= 0x8000) {
-      text += '-';
-      text += Decimal(0x10000 - word);
-    } else {
-      text += Decimal(word);
-    }
-  }
-}
 
 bool EndsWith(const std::string& text, std::string_view tail) {
   return text.size() >= tail.size() &&
@@ -313,7 +160,7 @@ class LineDecoder {
       if (length >= 0) {
         // A constant that the end of the file cuts off ends the line.
         if (size_ - at_ < static_cast<size_t>(length)) return size_;
-        AppendConstant(text_, b, bytes_ + at_);
+        AppendConstant(text_, b, bytes_ + at_, TokenisedFormat::kPc);
         at_ += static_cast<size_t>(length);
         continue;
       }
@@ -377,18 +224,57 @@ class LineDecoder {
 
 }  // namespace
 
-std::string DecodeTokenisedProgram(std::string_view bytes) {
-  std::string text;
+TokenisedFormat DetectTokenisedFormat(std::string_view bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  size_t at = bytes.empty() ? 0 : 1;
-  // Each line: the pointer to the next one (00 00 ends the program), the
-  // line number, the statement bytes up to a 00.
-  while (bytes.size() - at >= 4 && (data[at] != 0 || data[at + 1] != 0)) {
-    unsigned number = data[at + 2] | data[at + 3] << 8;
-    at = LineDecoder(bytes, at + 4, text).Decode(number);
-    text += "\r\n";
-  }
-  return text;
+  const size_t size = bytes.size();
+  long long pc_votes = 0;
+  long long cpm_votes = 0;
+  size_t first_line_end = 0;
+  ForEachProgramLine(bytes, [&](unsigned, size_t at) {
+    bool in_string = false;
+    bool in_remark = false;
+    bool second_byte = false;
+    while (at < size) {
+      const unsigned char b = data[at++];
+      if (b == 0) break;
+      const int length = ConstantLength(b);
+      if (length >= 0) {
+        if (size - at < static_cast<size_t>(length)) {
+          at = size;
+          break;
+        }
+        at += static_cast<size_t>(length);
+        second_byte = false;
+      } else if (second_byte) {
+        // The second byte of a two-byte token on the PC, FRE's 8F too.
+        second_byte = false;
+      } else if (b == '"') {
+        in_string = !in_string;
+      } else if (!in_string && !in_remark) {
+        in_remark = b == kRem;
+        second_byte = b >= 0xFD;
+        pc_votes += (kFormatVotes[b] & kPcVote) != 0;
+        cpm_votes += (kFormatVotes[b] & kCpmVote) != 0;
+      }
+    }
+    if (first_line_end == 0) first_line_end = at;
+    return at;
+  });
+  if (pc_votes != cpm_votes)
+    return cpm_votes > pc_votes ? TokenisedFormat::kCpm : TokenisedFormat::kPc;
+  // Neither table knows better (only PRINT, GOTO and strings, say): CP/M's
+  // interpreter keeps its program text high in memory, the PC's low.
+  if (first_line_end == 0) return TokenisedFormat::kPc;
+  const size_t first_pointer = data[1] | data[2] << 8;
+  const size_t first_length = first_line_end - 1;
+  return first_pointer >= first_length && first_pointer - first_length >= 0x4000
+             ? TokenisedFormat::kCpm
+             : TokenisedFormat::kPc;
+}
+
+std::string DecodeTokenisedProgram(std::string_view bytes, TokenisedFormat format) {
+  if (format == TokenisedFormat::kCpm) return DecodeCpmProgram(bytes);
+  return DecodeProgramLines<LineDecoder>(bytes);
 }
 
 }  // namespace morv

@@ -26,7 +26,7 @@ const std::string kUsage =
     "\tLine indentations for IF/THEN, FOR/NEXT, and WHILE/WEND\n"
     "\tconditions will be in effect only until the next label.\n"
     "\n"
-    "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T] [/L] [/S]\n"
+    "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T] [/L] [/S] [/U]\n"
     "\n"
     "\t\t/B  --modifies some code for structured BASIC\n"
     "\t\t/C  --modifies some code for C translation\n"
@@ -34,6 +34,7 @@ const std::string kUsage =
     "\t\t/T  --uses TAB characters\n"
     "\t\t/L  --lists where each label is reached from\n"
     "\t\t/S  --turns GOTO loops and skips into DO/LOOP and IF blocks\n"
+    "\t\t/U  --writes PC characters as UTF-8\n"
     "\n"
     "\tThis is not meant to be a full translation utility, but\n"
     "\tit can produce a better format for reverse-engineering.\n"
@@ -60,6 +61,8 @@ TEST_F(DriverTest, ShowsUsageTextWhenNoFileIsNamedOrASwitchIsUnknown) {
       {"/B/T"},
       {"/L"},
       {"PROG", "/LX"},
+      {"/U"},
+      {"PROG", "/UX"},
       {"-h", "extra"},
   };
   for (const auto& args : cases) {

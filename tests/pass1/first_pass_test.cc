@@ -117,6 +117,10 @@ TEST(FirstPassTest, RecordsReferencedLineNumbers) {
       {"RESTORE 100:RESUME 100:RUN 100:RETURN 100", {}},
       {"PRINT \"OPEN GOTO 10", {}},
       {"PRINT \"A\"\"B\":GOTO 5", {"5"}},
+      // FOR and LSET end before digits, which are tokens of their own.
+      {"IF A<FOR1THEN10", {"10"}},
+      {"IF A<for12ELSE 20:X=lset0GOSUB30", {"20", "30"}},
+      {"IF A<FOR1LSET2FOR3GOTO 40", {"40"}},
   };
   for (const Case& c : cases) {
     Found found = Scan({c.line});
@@ -148,13 +152,16 @@ TEST(FirstPassTest, NamesOfEveryLengthEndWhereTheyEnd) {
 // DIM and ":"; each row puts what it looks for after fillers of every length,
 // so that it stands at every place of a block of characters, at the end of a
 // short line and of a long one.
+// FOR and LSET glued to digits are no names: they end at the digits, and a
+// word after the digits begins a token; other words, and names that hold FOR,
+// take the digits and the word with them.
 TEST(FirstPassTest, FindsWhatCountsAfterAnAssignmentWhereverItStands) {
   struct Case {
     std::string lead, filler;  // the filler repeated after the lead
     std::string text;
     V referenced;
   };
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {"", "+", "GOTO 5", {"5"}},   {"", " ", "goto 5", {"5"}},
       {"", "+", "GOTO", {""}},      {"Y", "Y", "GOTO 5", {}},
       {"$", "$", "GOTO 5", {}},     {"%", "%", "THEN 5", {}},
@@ -167,22 +174,36 @@ TEST(FirstPassTest, FindsWhatCountsAfterAnAssignmentWhereverItStands) {
       {"", "+", "\rGOTO 5", {"5"}}, {"TO", "TO", "GOTO 5", {}},
       {"E", "E1", "ELSE 5", {}},
   };
-  for (const Case& c : cases) {
-    for (size_t n = 0; n <= 40; ++n) {
-      std::string line = "A=" + c.lead;
-      for (size_t i = 0; i < n; ++i) line += c.filler;
-      line += c.text;
-      SCOPED_TRACE(line);
-      Found found = Scan({line});
-      EXPECT_EQ(std::set<std::string>(c.referenced.begin(), c.referenced.end()).size(),
-                found.referenced.size());
-      for (const std::string& number : c.referenced) EXPECT_TRUE(found.referenced.Contains(number));
+  const std::vector<Case> glued = {
+      {"", "+", "FOR1THEN 5", {"5"}},  {"", "+", "for12GOTO5", {"5"}},
+      {"", "+", "LSET1ELSE 5", {"5"}}, {"", "+", "lset0GOSUB 5", {"5"}},
+      {"", "FOR1", "THEN 5", {"5"}},   {"", "+", "FOR1LSET2FOR3THEN 5", {"5"}},
+      {"", "+", "FOR1REM GOTO 5", {}}, {"", "+", "LSET1'GOTO 5", {}},
+      {"", "+", "X1FOR1THEN 5", {}},   {"", "+", "FORX1THEN 5", {}},
+      {"", "+", "FOR$1THEN 5", {}},    {"", "+", "TO1THEN 5", {}},
+      {"", "+", "RSET1THEN 5", {}},    {"X", "FOR1", "THEN 5", {}},
+  };
+  for (const std::vector<Case>* table : {&cases, &glued}) {
+    for (const Case& c : *table) {
+      for (size_t n = 0; n <= 40; ++n) {
+        std::string line = "A=" + c.lead;
+        for (size_t i = 0; i < n; ++i) line += c.filler;
+        line += c.text;
+        SCOPED_TRACE(line);
+        Found found = Scan({line});
+        EXPECT_EQ(std::set<std::string>(c.referenced.begin(), c.referenced.end()).size(),
+                  found.referenced.size());
+        for (const std::string& number : c.referenced)
+          EXPECT_TRUE(found.referenced.Contains(number));
+      }
     }
   }
   for (size_t n = 0; n <= 40; ++n) {
-    std::string line = "A=" + std::string(n, '+') + "DIM Q(1)";
-    SCOPED_TRACE(line);
-    EXPECT_EQ((V{"Q(1)"}), Scan({line}).arrays);
+    for (const char* text : {"DIM Q(1)", "FOR1DIM Q(1)"}) {
+      std::string line = "A=" + std::string(n, '+') + text;
+      SCOPED_TRACE(line);
+      EXPECT_EQ((V{"Q(1)"}), Scan({line}).arrays);
+    }
   }
 }
 
@@ -239,6 +260,16 @@ TEST_F(FirstPassRunTest, HeaderShowsOnlyAssignedNamesInOrderOfFirstAssignment) {
       Header(Lines({"10 Z=1: PRINT \"Y=2\": REM W=3", "20 FOR I=1 TO 2: LSET F$=Q$: RSET G$=Q$",
                     "30 LET K=1: IF Z=2 THEN 010 ELSE Q$=\"\"", "40 DIM A(5): Q$=\"A\": ' R=1",
                     "50 DIM B$(2), C(3, 4) ' sizes", "60 FORX=1: A(1)=2: Z=3: GOTO"})));
+}
+
+// A line that only a jump after FOR or LSET and digits reaches gets its label.
+TEST_F(FirstPassRunTest, LabelsLinesReachedAfterAKeywordGluedToDigits) {
+  CheckBodies({
+      {{"10 IF A<FOR1THEN10"}, "", "L10     IF A < FOR1 THEN\r\n                GOTO L10\r\n\r\n"},
+      {{"10 X=Y+lset2GOSUB 20", "20 END"},
+       "",
+       "        X = Y + lset2GOSUB L20\r\n\r\nL20     END\r\n\r\n\r\n"},
+  });
 }
 
 TEST_F(FirstPassRunTest, CountsLinesInTheCompletionMessage) {

@@ -57,6 +57,19 @@ TEST_F(LabelSectionTest, ListsWhereEachLabelIsReachedFrom) {
        "Labels:\r\n"
        "        L30     THEN 10; ELSE 10; GOTO 20\r\n"
        "\r\n"},
+      // Lines that share a number text are one name, however far apart;
+      // lines without a number are told apart by their place.
+      {{"200 GOSUB 700", "200 GOSUB 700", "700 RETURN"},
+       "/L",
+       "Labels:\r\n"
+       "        L700    GOSUB 200\r\n"
+       "\r\n"},
+      {{"300 GOSUB 700", "200 GOSUB 700: GOTO 700", "300 GOTO 700: GOSUB 700", "0300 GOSUB 700",
+        "  GOSUB 700", "  GOSUB 700", "0300 GOSUB 700", "200 GOSUB 700", "700 RETURN"},
+       "/L",
+       "Labels:\r\n"
+       "        L700    GOSUB 300, 200, 0300, #5, #6; GOTO 200, 300\r\n"
+       "\r\n"},
       {{"10 GOTO 30", "  GOTO 10", "\tGOSUB 10", "30 END"},
        "/L",
        "Labels:\r\n"

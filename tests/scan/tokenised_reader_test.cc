@@ -3,41 +3,13 @@
 #include <sstream>
 #include <vector>
 
+#include "scan/tokenised_bytes.h"
 #include "test_support.h"
 
 namespace morv {
 namespace {
 
-/// The bytes written as hexadecimal pairs: Hex("3A 8F D9").
-std::string Hex(std::string_view pairs) {
-  std::string bytes;
-  for (size_t at = 0; at + 1 < pairs.size(); at += 3)
-    bytes += static_cast<char>(std::stoi(std::string(pairs.substr(at, 2)), nullptr, 16));
-  return bytes;
-}
-
-/// One program line: a pointer to the next line, its number, its statement
-/// bytes and the 00 that ends it.
-std::string ProgramLine(unsigned number, const std::string& statement) {
-  std::string line = Hex("34 12");
-  line += static_cast<char>(number & 0xFF);
-  line += static_cast<char>(number >> 8);
-  return line + statement + '\0';
-}
-
-/// A whole tokenised file: the mark, the lines, the end pointer and Ctrl-Z.
-std::string Program(const std::vector<std::string>& lines) {
-  std::string file = "\xff";
-  for (const std::string& line : lines) file += line;
-  return file + Hex("00 00 1A");
-}
-
-/// The listing text, decoded from a copy of exactly the file's size, so that
-/// the sanitizers catch a read past its end.
-std::string Decode(const std::string& file) {
-  std::vector<char> exact(file.begin(), file.end());
-  return DecodeTokenisedProgram(std::string_view(exact.data(), exact.size()));
-}
+std::string Decode(const std::string& file) { return DecodeAs(file, TokenisedFormat::kPc); }
 
 struct Row {
   std::string statement;
