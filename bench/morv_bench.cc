@@ -81,8 +81,9 @@ int main(int argc, char** argv) {
 
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "morv_bench";
   std::filesystem::create_directories(dir);
-  // /PL beside /P: what the Labels section costs.
-  const char* dialects[] = {"", "/B", "/C", "/P", "/PL"};
+  // /PL beside /P: what the Labels section costs; /S beside /B: what the
+  // structuring costs.
+  const char* dialects[] = {"", "/B", "/C", "/P", "/PL", "/S"};
   constexpr size_t kRuns = sizeof dialects / sizeof dialects[0];
   std::printf("%-8s %-9s %9s %9s %8s %8s %12s %9s\n", "source", "run", "seconds", "MB/s", "x cp",
               "x skel", "s per MB", "peak MiB");

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "flow/flow_check.h"
 #include "test_support.h"
 
 namespace morv {
@@ -16,7 +17,8 @@ struct SwitchSet {
 const SwitchSet kSwitchSets[] = {
     {"plain", {}}, {"b", {"/B"}},    {"c", {"/C"}},       {"p", {"/P"}},
     {"t", {"/T"}}, {"bt", {"/B/T"}}, {"ct", {"/CT"}},     {"pt", {"/p", "/t"}},
-    {"l", {"/L"}}, {"u", {"/U"}},    {"ctlu", {"/ctlu"}},
+    {"l", {"/L"}}, {"u", {"/U"}},    {"ctlu", {"/ctlu"}}, {"s", {"/S"}},
+    {"st", {"/ST"}},
 };
 
 using ListingTest = TempDirTest;
@@ -39,6 +41,13 @@ TEST_F(ListingTest, WholeProgramsMatchTheirListings) {
       const fs::path expected = listings / (stem + "." + set.tag + ".MRV");
       if (update) fs::copy_file("PROG.MRV", expected, fs::copy_options::overwrite_existing);
       EXPECT_EQ(ReadFile(expected), ReadFile("PROG.MRV")) << expected;
+    }
+    // Each structured listing keeps the flow of its outline.
+    for (const char* tabs : {"", "t"}) {
+      flow_check::Verdict verdict =
+          flow_check::CompareListings(ReadFile(listings / (stem + ".b" + tabs + ".MRV")),
+                                      ReadFile(listings / (stem + ".s" + tabs + ".MRV")));
+      EXPECT_TRUE(verdict.same) << stem << " /S" << tabs << ": " << verdict.reason;
     }
   }
   EXPECT_LT(0, programs);

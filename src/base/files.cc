@@ -251,6 +251,27 @@ void ResultFile::CreateText(std::string* text) {
   capacity_ = buffer_.size();
 }
 
+void ResultFile::CreateOnDescriptor(int fd) {
+  if (pending_.IsSet()) {
+    close(fd);
+    return;
+  }
+  fd_ = fd;
+  buffer_.resize(kBufferSize);
+  used_ = 0;
+  capacity_ = buffer_.size();
+}
+
+void ResultFile::Swap(ResultFile& other) {
+  std::swap(fd_, other.fd_);
+  std::swap(text_, other.text_);
+  buffer_.swap(other.buffer_);
+  std::swap(used_, other.used_);
+  std::swap(capacity_, other.capacity_);
+  std::swap(pc_as_utf8_, other.pc_as_utf8_);
+  utf8_.swap(other.utf8_);
+}
+
 void ResultFile::SetPcCharactersAsUtf8(bool on) {
   pc_as_utf8_ = on;
   if (on) utf8_.resize(3 * kBufferSize);

@@ -123,6 +123,11 @@ class ResultFile {
   void Create(const std::string& path);
   /// Writes to `text` in place of a file, for a run that touches no file.
   void CreateText(std::string* text);
+  /// Writes to the open file `fd`, which it then owns (a scratch file).
+  void CreateOnDescriptor(int fd);
+  /// Exchanges the files and buffers of two results, which share the
+  /// pending error: a pass that writes to ResultFile writes to the other.
+  void Swap(ResultFile& other);
   /// With `on`, every byte 128-255 is written as the UTF-8 form of its PC
   /// character (code page 437); bytes 0-127 stay as they are. The room for
   /// the converted text is taken here, so that no write needs memory.

@@ -28,6 +28,8 @@ struct RunOptions {
   /// The /U switch: the source's bytes 128-255 are written as the UTF-8
   /// forms of their PC characters.
   bool WriteUtf8 = false;
+  /// The /S switch: GOTO loops and skips become DO/LOOP and IF blocks.
+  bool Structure = false;
   /// One step of indentation: a tab with /T, else eight blanks.
   std::string IndentUnit = std::string(8, ' ');
   /// IndentUnit repeated for the deepest indentation.

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace morv {
 
@@ -52,6 +53,10 @@ class ByteBuffer {
     if (kept > 0) std::memcpy(bytes.get(), bytes_.get(), kept);
     bytes_ = std::move(bytes);
     size_ = n;
+  }
+  void swap(ByteBuffer& other) {
+    bytes_.swap(other.bytes_);
+    std::swap(size_, other.size_);
   }
 
  private:

@@ -16,6 +16,7 @@
 #include "pass1/program_facts.h"
 #include "pass2/dialect_forms.h"
 #include "pass2/second_pass.h"
+#include "pass2/structured_listing.h"
 #include "scan/tokenised_reader.h"
 
 namespace morv {
@@ -35,12 +36,13 @@ void WriteUsage(std::ostream& console) {
           << "\tArrays, variables, and strings are listed separately.\n\n"
           << "\tLine indentations for IF/THEN, FOR/NEXT, and WHILE/WEND\n"
           << "\tconditions will be in effect only until the next label.\n\n"
-          << "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T] [/L] [/U]\n\n"
+          << "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T] [/L] [/S] [/U]\n\n"
           << "\t\t/B  --modifies some code for structured BASIC\n"
           << "\t\t/C  --modifies some code for C translation\n"
           << "\t\t/P  --modifies some code for Pascal\n"
           << "\t\t/T  --uses TAB characters\n"
           << "\t\t/L  --lists where each label is reached from\n"
+          << "\t\t/S  --turns GOTO loops and skips into DO/LOOP and IF blocks\n"
           << "\t\t/U  --writes PC characters as UTF-8\n\n"
           << "\tThis is not meant to be a full translation utility, but\n"
           << "\tit can produce a better format for reverse-engineering.\n\n";
@@ -98,6 +100,10 @@ void WriteHeader(RunIO& io, const RunOptions& options, ProgramFacts& facts) {
   if (HasForm(forms.header_note)) {
     out.WriteLine(forms.header_note);
     out.WriteLine(forms.dollar_note);
+    out.WriteLine("");
+  } else if (options.Structure) {
+    out.WriteLine("Structured BASIC modifications");
+    out.WriteLine("(GOTO loops and skips --converted to DO/LOOP and IF blocks)");
     out.WriteLine("");
   }
   out.WriteLine("");
@@ -200,7 +206,10 @@ void ReopenSource(RunIO& io, const std::string& source_path, bool tokenised,
   ReopenSource(io, source_path, tokenised, listing);
   WriteHeader(io, options, facts);
   io.Console << "\n";
-  RunSecondPass(io, options, facts);
+  if (options.Structure)
+    RunStructuredSecondPass(io, options, facts);
+  else
+    RunSecondPass(io, options, facts);
   io.Console << "\n";
 
   // A write that fails at the very end must not pass for a completed run.
@@ -212,11 +221,13 @@ void ReopenSource(RunIO& io, const std::string& source_path, bool tokenised,
 /// The options that the switches ask for.
 RunOptions MakeOptions(const std::bitset<256>& switches) {
   RunOptions options;
-  if (switches.test('B')) options.TargetDialect = kBasicDialect;
+  // S builds on the structured BASIC outline: /S alone is /BS.
+  if (switches.test('B') || switches.test('S')) options.TargetDialect = kBasicDialect;
   if (switches.test('C')) options.TargetDialect = kCDialect;
   if (switches.test('P')) options.TargetDialect = kPascalDialect;
   options.UseTabs = switches.test('T');
   options.ListLabels = switches.test('L');
+  options.Structure = switches.test('S');
   options.WriteUtf8 = switches.test('U');
   options.IndentUnit = options.UseTabs ? "\t" : "        ";
   // Either step is one character repeated.
@@ -232,13 +243,17 @@ int MainSequence(RunIO& io, const std::vector<std::string>& args) {
   const RunOptions options = MakeOptions(switches);
 
   std::vector<std::string> words = CommandWords(tail);
-  if (words.empty() || !CheckSwitches(switches, "BCPTLU")) {
+  if (words.empty() || !CheckSwitches(switches, "BCPTLSU")) {
     WriteUsage(io.Console);
     return 0;
   }
   int dialects = switches.test('B') + switches.test('C') + switches.test('P');
   if (dialects > 1) {
     io.Console << "B, C, and P options cannot be used together.\n";
+    return 0;
+  }
+  if (switches.test('S') && (switches.test('C') || switches.test('P'))) {
+    io.Console << "S option cannot be used with C or P.\n";
     return 0;
   }
   RunPasses(io, options, words[0]);

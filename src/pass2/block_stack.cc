@@ -2,6 +2,7 @@
 
 #include "base/failure.h"
 #include "pass2/dialect_forms.h"
+#include "pass2/flow_tags.h"
 #include "pass2/second_pass_state.h"
 #include "pass2/statement_assembly.h"
 #include "scan/scanner.h"
@@ -14,6 +15,7 @@ void OpenIfBlock(SecondPass& pass) {
     pass.BlockStack.back() = 'i';
   }
   if (TopMark(pass) == 'i') {
+    WriteFlowTag(pass, kTagIf);
     // A dialect that opens blocks in words writes the IF statement first.
     std::string_view open = Forms(pass.options).block_open;
     if (HasForm(open)) {
@@ -30,6 +32,7 @@ void CloseIfBlocks(SecondPass& pass) {
     pass.BlockStack.pop_back();
     std::string_view close = Forms(pass.options).close_block;
     if (!HasForm(close)) continue;
+    WriteFlowTag(pass, kTagEndIf);
     WriteResultLine(pass, Indentation(pass, pass.BlockStack.size() + 1), close);
   }
 }

@@ -5,6 +5,7 @@
 #include "base/failure.h"
 #include "pass2/block_stack.h"
 #include "pass2/dialect_forms.h"
+#include "pass2/flow_tags.h"
 #include "pass2/second_pass_state.h"
 #include "pass2/statement_assembly.h"
 #include "scan/scanner.h"
@@ -13,10 +14,25 @@ namespace morv {
 
 namespace {
 
+/// For /S: the numbers of the jump list from `from` to `to`, commas
+/// between, as a mark.
+void TagJump(SecondPass& pass, FlowTagKind kind, const char* from, const char* to) {
+  std::string numbers;
+  ReadJumpTargets<false>(
+      from, to, [](char) {},
+      [&numbers](const char* digits, const char* stop) {
+        if (stop == digits) return;
+        if (!numbers.empty()) numbers += ',';
+        numbers.append(digits, stop);
+      });
+  if (!numbers.empty()) WriteFlowTag(pass, kind, numbers);
+}
+
 /// A line number, or a comma-separated list of them, at the front of
-/// SourceLine: each becomes its label.
-void CollectLineNumbers(SecondPass& pass) {
+/// SourceLine: each becomes its label. `kind` tells which jump, for /S.
+void CollectLineNumbers(SecondPass& pass, FlowTagKind kind) {
   LineCursor cursor = LoadCursor(pass);
+  const char* list = cursor.source;
   // On locals: the blanks and commas are copied as they stand, and each
   // number gets its "L".
   char* put = cursor.put;
@@ -28,6 +44,7 @@ void CollectLineNumbers(SecondPass& pass) {
         CopyText(put, digits, static_cast<size_t>(stop - digits));
         put += stop - digits;
       });
+  if (pass.options.Structure) TagJump(pass, kind, list, cursor.source);
   cursor.put = put;
   StoreCursor(pass, cursor);
 }
@@ -36,7 +53,7 @@ void CollectLineNumbers(SecondPass& pass) {
 void JumpToLineNumber(SecondPass& pass) {
   if (!pass.Line.SourceLine.empty() && IsDigit(pass.Line.SourceLine.front())) {
     AppendText(pass, "GOTO ");
-    CollectLineNumbers(pass);
+    CollectLineNumbers(pass, kTagGoto);
   }
 }
 
@@ -76,12 +93,22 @@ void TranslateJump(SecondPass& pass, std::string_view keyword) {
     HandleThen(pass);
     return;
   }
-  CollectLineNumbers(pass);
+  CollectLineNumbers(pass, keyword == "GOSUB" ? kTagGosub : kTagGoto);
 }
 
 void TranslateEnd(SecondPass& pass) { FlushWithEmptyLine(pass); }
 
 void TranslateReturn(SecondPass& pass) {
+  if (pass.options.Structure) {
+    // RETURN n leads to line n.
+    std::string_view rest = pass.Line.SourceLine.view();
+    size_t digits = rest.find_first_not_of(" \t");
+    if (digits != std::string_view::npos && IsDigit(rest[digits])) {
+      size_t end = digits;
+      while (end < rest.size() && IsDigit(rest[end])) ++end;
+      TagJump(pass, kTagReturnTo, rest.data() + digits, rest.data() + end);
+    }
+  }
   bool outside_blocks = pass.BlockStack.empty();
   const DialectForms& forms = Forms(pass.options);
   if (outside_blocks || !forms.return_only_outside_blocks) ReplaceWithForm(pass, forms.return_form);
@@ -128,6 +155,7 @@ void TranslateElse(SecondPass& pass) {
   pass.WorkLine.resize(pass.KeywordStart);
   if (!pass.BlockStack.empty()) pass.BlockStack.pop_back();
   FlushStatement(pass);
+  WriteFlowTag(pass, kTagElse);
   PushMark(pass, 'I');
   const DialectForms& forms = Forms(pass.options);
   if (HasForm(forms.else_text)) {

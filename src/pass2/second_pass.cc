@@ -6,6 +6,7 @@
 #include "base/failure.h"
 #include "pass1/program_facts.h"
 #include "pass2/block_stack.h"
+#include "pass2/flow_tags.h"
 #include "pass2/second_pass_state.h"
 #include "pass2/statement_assembly.h"
 #include "pass2/statement_converter.h"
@@ -50,7 +51,11 @@ void RunSecondPass(RunIO& io, const RunOptions& options, const ProgramFacts& fac
     // A failed read has ended the run in ReadSourceLine.
     ReadSourceLine(io, pass.Line, progress);
     StartLine(pass);
-    if (facts.ReferencedLines.Contains(pass.Line.LineNumberText)) {
+    bool labelled = facts.ReferencedLines.Contains(pass.Line.LineNumberText);
+    if (options.Structure)
+      WriteFlowTag(pass, kTagSourceLine,
+                   std::string(labelled ? "1" : "0").append(pass.Line.LineNumberText.view()));
+    if (labelled) {
       PutLabel(pass);
       // Indentation holds only until the next label.
       pass.BlockStack.clear();

@@ -26,13 +26,14 @@ const std::string kUsage =
     "\tLine indentations for IF/THEN, FOR/NEXT, and WHILE/WEND\n"
     "\tconditions will be in effect only until the next label.\n"
     "\n"
-    "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T] [/L] [/U]\n"
+    "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T] [/L] [/S] [/U]\n"
     "\n"
     "\t\t/B  --modifies some code for structured BASIC\n"
     "\t\t/C  --modifies some code for C translation\n"
     "\t\t/P  --modifies some code for Pascal\n"
     "\t\t/T  --uses TAB characters\n"
     "\t\t/L  --lists where each label is reached from\n"
+    "\t\t/S  --turns GOTO loops and skips into DO/LOOP and IF blocks\n"
     "\t\t/U  --writes PC characters as UTF-8\n"
     "\n"
     "\tThis is not meant to be a full translation utility, but\n"
@@ -80,6 +81,20 @@ TEST_F(DriverTest, RefusesTwoDialectsBeforeTouchingAnyFile) {
     EXPECT_EQ(0, result.exit_code);
     EXPECT_EQ("B, C, and P options cannot be used together.\n", result.console);
   }
+  EXPECT_FALSE(Exists("PROG.MRV"));
+}
+
+TEST_F(DriverTest, RefusesStructuringWithCOrPAfterTheDialectConflict) {
+  WriteFile("PROG.BAS", "10 END\r\n");
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"PROG", "/SC"}, {"PROG", "/p", "/s"}, {"/ctls", "PROG"}}) {
+    RunResult result = RunBinary(args);
+    EXPECT_EQ(0, result.exit_code);
+    EXPECT_EQ("S option cannot be used with C or P.\n", result.console);
+  }
+  // Two dialects are reported first, as without S.
+  RunResult result = RunBinary({"PROG", "/BCS"});
+  EXPECT_EQ("B, C, and P options cannot be used together.\n", result.console);
   EXPECT_FALSE(Exists("PROG.MRV"));
 }
 
