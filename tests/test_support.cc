@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "base/run_state.h"
+#include "base/run_io.h"
 #include "driver/driver.h"
 
 namespace morv {
@@ -56,10 +56,10 @@ RunResult TempDirTest::Run(const std::vector<std::string>& args) {
   return result;
 }
 
-RunResult TempDirTest::Run(RunState& run, const std::vector<std::string>& args) {
+RunResult TempDirTest::Run(RunIO& io, const std::vector<std::string>& args) {
   RunResult result;
-  result.exit_code = RunMorv(run, args);
-  if (auto* text = dynamic_cast<std::ostringstream*>(&run.Console)) result.console = text->str();
+  result.exit_code = RunMorv(io, args);
+  if (auto* text = dynamic_cast<std::ostringstream*>(&io.Console)) result.console = text->str();
   return result;
 }
 
@@ -108,11 +108,11 @@ RunResult TempDirTest::RunBinary(const std::vector<std::string>& args, BinaryCon
 RunResult TempDirTest::RunText(const std::string& source, const std::vector<std::string>& args,
                                std::string* listing) {
   std::ostringstream console;
-  RunState run(console);
-  run.TextSource = &source;
-  run.TextResult = listing;
+  RunIO io(console);
+  io.TextSource = &source;
+  io.TextResult = listing;
   RunResult result;
-  result.exit_code = RunMorv(run, args);
+  result.exit_code = RunMorv(io, args);
   result.console = console.str();
   return result;
 }
@@ -149,17 +149,31 @@ std::string TempDirTest::Header(const std::string& source, const std::string& sw
   return at == std::string::npos ? listing : listing.substr(0, at);
 }
 
-SourceLineTest::SourceLineTest()
-    : run_state_(std::make_unique<RunState>(console_)), run_(*run_state_) {}
-
-SourceLineTest::~SourceLineTest() = default;
-
 void SourceLineTest::SetSource(const std::string& text) {
-  run_.SourceLine.clear();
-  for (char c : text) run_.SourceLine.push_back(c);
+  source_.clear();
+  for (char c : text) source_.push_back(c);
 }
 
-std::string SourceLineTest::Source() const { return std::string(run_.SourceLine.view()); }
+std::string SourceLineTest::Source() const { return std::string(source_.view()); }
+
+std::string HeaderPreamble(const std::string& switches) {
+  auto has = [&switches](char letter) {
+    return switches.find(letter) != std::string::npos ||
+           switches.find(static_cast<char>(letter - 'A' + 'a')) != std::string::npos;
+  };
+  std::string text = kTitleLine;
+  text += "\r\n";
+  const char* dialect = has('C') ? "C" : has('P') ? "Pascal" : nullptr;
+  if (dialect != nullptr) {
+    text += std::string(dialect) + " modifications\r\n";
+    text += "(\"$\" --converted to \"_Str\")\r\n";
+    text += "\r\n";
+  }
+  text += "\r\nSource file:\r\n";
+  text += has('T') ? "\t" : "        ";
+  text += "PROG.BAS\r\n\r\n";
+  return text;
+}
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;

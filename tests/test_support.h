@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "base/text_buffer.h"
+#include "scan/scan_line.h"
+#include "scan/scanner.h"
+
 namespace morv {
 
-struct RunState;
+struct RunIO;
 
 /// What a run printed and returned.
 struct RunResult {
@@ -22,6 +26,11 @@ struct RunResult {
 /// The first line of every result file.
 inline constexpr char kTitleLine[] =
     "MORV 1.1 --BASIC line number reference and organization--  (c) 2026 the MORV developers\r\n";
+
+/// The header's lines up to and with the empty line after the source's name,
+/// PROG.BAS, as a run with `switches` writes them: the title line, the
+/// dialect's notes, and the name indented by the step /T chooses.
+std::string HeaderPreamble(const std::string& switches = "");
 
 /// Where the built binary's console goes.
 enum class BinaryConsole {
@@ -52,8 +61,8 @@ class TempDirTest : public ::testing::Test {
 
   /// Runs MORV in-process with these arguments.
   RunResult Run(const std::vector<std::string>& args);
-  /// The same on a state the test prepared.
-  RunResult Run(RunState& run, const std::vector<std::string>& args);
+  /// The same on a console and files the test prepared.
+  RunResult Run(RunIO& io, const std::vector<std::string>& args);
   /// Runs MORV in-process on `source` held in memory: no file is read or
   /// written, and `listing` receives what the result file would hold.
   RunResult RunText(const std::string& source, const std::vector<std::string>& args,
@@ -80,17 +89,17 @@ class TempDirTest : public ::testing::Test {
   std::string old_dir_;
 };
 
-/// A fresh run whose SourceLine a test sets, for the scanning primitives.
+/// A source line that a test sets and the text assembled from it, for the
+/// cursor that the passes take lines apart with.
 class SourceLineTest : public ::testing::Test {
  protected:
-  SourceLineTest();
-  ~SourceLineTest() override;
   void SetSource(const std::string& text);
   std::string Source() const;
+  LineCursor Load() { return LineCursor::Load(source_, work_); }
+  void Store(const LineCursor& cursor) { cursor.Store(source_, work_); }
 
-  std::ostringstream console_;
-  std::unique_ptr<RunState> run_state_;
-  RunState& run_;
+  ScanLine source_;
+  TextBuffer work_;
 };
 
 /// Source lines joined with CR LF, each ending with one.

@@ -9,7 +9,8 @@
 
 namespace morv {
 
-ConsoleBuffer::ConsoleBuffer(int fd) : fd_(fd), buffer_(1 << 14) {
+ConsoleBuffer::ConsoleBuffer(int fd) : fd_(fd) {
+  buffer_.resize(1 << 14);
   setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 

@@ -4,7 +4,8 @@
 #include <csignal>
 #include <cstddef>
 #include <streambuf>
-#include <vector>
+
+#include "base/text_buffer.h"
 
 namespace morv {
 
@@ -36,7 +37,7 @@ class ConsoleBuffer : public std::streambuf {
 
   int fd_;
   bool gone_ = false;
-  std::vector<char> buffer_;
+  ByteBuffer buffer_;
 };
 
 /// Set by the SIGINT handler; polled before every source line.

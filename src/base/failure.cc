@@ -1,31 +1,31 @@
 #include "base/failure.h"
 
-#include "base/run_state.h"
+#include "base/run_io.h"
 #include "base/text_utils.h"
 
 namespace morv {
 
-void AbortRun(RunState& run, std::string_view message) {
-  run.Console << ' ' << message << "\n\n";
-  run.Console.flush();
-  run.ProbeFile.Close();
-  run.SourceFile.Close();
-  run.ResultFile.Close();
+void AbortRun(RunIO& io, std::string_view message) {
+  io.Console << ' ' << message << "\n\n";
+  io.Console.flush();
+  io.ProbeFile.Close();
+  io.SourceFile.Close();
+  io.ResultFile.Close();
   throw RunEnded{};
 }
 
-bool CaptureIOResult(RunState& run) {
-  run.LastError = static_cast<uint16_t>(run.PendingIO.number);
-  run.PendingIO.number = 0;
-  return run.LastError != 0;
+bool CaptureIOResult(RunIO& io) {
+  io.LastError = static_cast<uint16_t>(io.PendingIO.number);
+  io.PendingIO.number = 0;
+  return io.LastError != 0;
 }
 
-void CheckIO(RunState& run) {
-  if (CaptureIOResult(run)) AbortRun(run, ErrorText(run.LastError));
+void CheckIO(RunIO& io) {
+  if (CaptureIOResult(io)) AbortRun(io, ErrorText(io.LastError));
 }
 
-void CheckAllocation(RunState& run) {
-  if (run.LastError != 0) AbortRun(run, ErrorText(run.LastError));
+void CheckAllocation(RunIO& io) {
+  if (io.LastError != 0) AbortRun(io, ErrorText(io.LastError));
 }
 
 std::string ErrorText(int number) {

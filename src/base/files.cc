@@ -155,17 +155,19 @@ bool SourceFile::Refill() {
   if (kept > 0 && pos_ > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, kept);
   pos_ = 0;
   end_ = kept;
-  if (kept + kPadding == buffer_.size()) buffer_.resize(2 * buffer_.size());
+  if (kept + kPadding == buffer_.size()) buffer_.resize(2 * buffer_.size(), kept);
   ssize_t got;
   do {
     got = read(fd_, buffer_.data() + kept, buffer_.size() - kPadding - kept);
   } while (got < 0 && errno == EINTR);
+  if (got > 0) end_ += static_cast<size_t>(got);
+  // The search for a line's end reads the padding: it is set, if never read.
+  std::memset(buffer_.data() + end_, 0, kPadding);
   if (got <= 0) {
     if (got < 0) pending_.Set(ErrorNumberFor(errno, false));
     exhausted_ = true;
     return false;
   }
-  end_ += static_cast<size_t>(got);
   return true;
 }
 
@@ -177,8 +179,9 @@ void SourceFile::ReadRest(std::string& bytes) {
 }
 
 void SourceFile::ServeText(std::string_view text) {
-  buffer_.assign(text.begin(), text.end());
   buffer_.resize(text.size() + kPadding);
+  if (!text.empty()) std::memcpy(buffer_.data(), text.data(), text.size());
+  std::memset(buffer_.data() + text.size(), 0, kPadding);
   pos_ = 0;
   end_ = text.size();
   exhausted_ = true;
@@ -234,7 +237,6 @@ void ResultFile::Create(const std::string& path) {
   } else {
     fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   }
-  buffer_.clear();
   buffer_.resize(kBufferSize);
   used_ = 0;
   capacity_ = fd_ >= 0 ? buffer_.size() : 0;
@@ -244,7 +246,6 @@ void ResultFile::CreateText(std::string* text) {
   if (pending_.IsSet()) return;
   text_ = text;
   text_->clear();
-  buffer_.clear();
   buffer_.resize(kBufferSize);
   used_ = 0;
   capacity_ = buffer_.size();

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/line_end.h"
 #include "base/text_buffer.h"
@@ -106,7 +105,7 @@ class SourceFile {
 
   PendingError& pending_;
   int fd_ = -1;
-  std::vector<char> buffer_;  // kPadding more than is read into
+  ByteBuffer buffer_;  // kPadding more than is read into
   size_t pos_ = 0;
   size_t end_ = 0;
   bool exhausted_ = false;
@@ -199,11 +198,11 @@ class ResultFile {
   PendingError& pending_;
   int fd_ = -1;
   std::string* text_ = nullptr;
-  std::vector<char> buffer_;
+  ByteBuffer buffer_;
   size_t used_ = 0;
   size_t capacity_ = 0;  // the buffer's size while a file or text is open, else 0
   bool pc_as_utf8_ = false;
-  std::vector<char> utf8_;  // the converted text: three bytes a byte of the buffer
+  ByteBuffer utf8_;  // the converted text: three bytes a byte of the buffer
 };
 
 }  // namespace morv

@@ -16,25 +16,11 @@ inline constexpr char kCtrlZ = 26;
 
 inline bool EndsLine(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
 
-/// The first CR, LF or Ctrl-Z in [p, stop), or stop; sixteen characters at a
-/// time (eight without SSE2), so fifteen must be readable after `stop`.
-inline const char* FindLineEnd(const char* p, const char* stop) {
-#if defined(__SSE2__)
-  const __m128i ctrl_z = _mm_set1_epi8(kCtrlZ);
-  for (; p < stop; p += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // The codes up to Ctrl-Z hold the line ends; the others among them, a
-    // tab say, are passed over one by one.
-    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, ctrl_z), bytes);
-    for (auto found = static_cast<unsigned>(_mm_movemask_epi8(low)); found != 0;
-         found &= found - 1) {
-      const char* at = p + std::countr_zero(found);
-      if (at >= stop) return stop;
-      if (EndsLine(*at)) return at;
-    }
-  }
-  return stop;
-#else
+/// FindLineEnd eight characters at a time, or one at a time on a machine
+/// that is not little-endian: what a build without SSE2 runs, and the twin
+/// that the tests hold the SSE2 search to. Seven characters must be readable
+/// after `stop`.
+inline const char* FindLineEndByWords(const char* p, const char* stop) {
   if constexpr (std::endian::native == std::endian::little) {
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kHighs = 0x8080808080808080ull;
@@ -56,6 +42,28 @@ inline const char* FindLineEnd(const char* p, const char* stop) {
   }
   while (p < stop && !EndsLine(*p)) ++p;
   return p;
+}
+
+/// The first CR, LF or Ctrl-Z in [p, stop), or stop; sixteen characters at a
+/// time (eight without SSE2), so fifteen must be readable after `stop`.
+inline const char* FindLineEnd(const char* p, const char* stop) {
+#if defined(__SSE2__)
+  const __m128i ctrl_z = _mm_set1_epi8(kCtrlZ);
+  for (; p < stop; p += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // The codes up to Ctrl-Z hold the line ends; the others among them, a
+    // tab say, are passed over one by one.
+    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, ctrl_z), bytes);
+    for (auto found = static_cast<unsigned>(_mm_movemask_epi8(low)); found != 0;
+         found &= found - 1) {
+      const char* at = p + std::countr_zero(found);
+      if (at >= stop) return stop;
+      if (EndsLine(*at)) return at;
+    }
+  }
+  return stop;
+#else
+  return FindLineEndByWords(p, stop);
 #endif
 }
 

@@ -1,7 +1,7 @@
 #include "base/line_number_set.h"
 
 #include "base/failure.h"
-#include "base/run_state.h"
+#include "base/run_io.h"
 
 namespace morv {
 
@@ -20,26 +20,26 @@ void LineNumberSet::clear() {
   others_.clear();
 }
 
-uint64_t* LineNumberSet::NewPage(RunState& run, size_t page) {
+uint64_t* LineNumberSet::NewPage(RunIO& io, size_t page) {
   if (page >= pages_.size()) pages_.resize(page + 1);
   std::unique_ptr<uint64_t[]>& bits = pages_[page];
   if (!bits) {
-    AllocateBlock(run, kPageSize / 8);
-    CheckAllocation(run);
+    AllocateBlock(io, kPageSize / 8);
+    CheckAllocation(io);
     bits.reset(new uint64_t[kPageSize / 64]());
   }
   return bits.get();
 }
 
-void AddLineNumber(RunState& run, std::string_view number, LineNumberSet& set) {
+void AddLineNumber(RunIO& io, std::string_view number, LineNumberSet& set) {
   uint32_t value;
   if (!LineNumberSet::PlainValue(number, &value)) {
-    RecordName(run, number, set.others_);
+    RecordName(io, number, set.others_);
     return;
   }
   size_t page = value >> LineNumberSet::kPageBits;
   uint64_t* bits = page < set.pages_.size() ? set.pages_[page].get() : nullptr;
-  if (bits == nullptr) bits = set.NewPage(run, page);
+  if (bits == nullptr) bits = set.NewPage(io, page);
   uint32_t bit = value & (LineNumberSet::kPageSize - 1);
   // Nothing waits for the word: it is often not in the cache.
   bits[bit >> 6] |= uint64_t{1} << (bit & 63);

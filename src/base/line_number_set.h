@@ -15,7 +15,7 @@
 
 namespace morv {
 
-struct RunState;
+struct RunIO;
 
 /// The value of a plain line number: one to `max_digits` digits (at most
 /// nineteen), the first not a zero unless it is the only one; such a number
@@ -35,7 +35,7 @@ constexpr bool PlainNumberValue(std::string_view number, size_t max_digits, uint
 
 class LineNumberSet {
  public:
-  bool Contains(std::string_view number) {
+  bool Contains(std::string_view number) const {
     uint32_t value;
     if (!PlainValue(number, &value)) return others_.Find(number) != nullptr;
     size_t page = value >> kPageBits;
@@ -50,7 +50,7 @@ class LineNumberSet {
 
   /// Adds `number`; ends the run with "Insufficient memory" when the room for
   /// it cannot be allocated.
-  friend void AddLineNumber(RunState& run, std::string_view number, LineNumberSet& set);
+  friend void AddLineNumber(RunIO& io, std::string_view number, LineNumberSet& set);
 
  private:
   static constexpr unsigned kPageBits = 15;
@@ -58,7 +58,7 @@ class LineNumberSet {
   static constexpr size_t kPlainDigits = 8;
 
   /// The bits of `page`, allocated when it has none yet.
-  uint64_t* NewPage(RunState& run, size_t page);
+  uint64_t* NewPage(RunIO& io, size_t page);
 
   /// The value of a plain number of up to eight digits: a bit holds it.
   static bool PlainValue(std::string_view number, uint32_t* value) {
@@ -100,6 +100,6 @@ class LineNumberSet {
   NameList others_;
 };
 
-void AddLineNumber(RunState& run, std::string_view number, LineNumberSet& set);
+void AddLineNumber(RunIO& io, std::string_view number, LineNumberSet& set);
 
 }  // namespace morv

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "base/failure.h"
-#include "base/run_state.h"
+#include "base/files.h"
+#include "base/run_io.h"
 
 namespace morv {
 
@@ -71,17 +72,14 @@ bool SameText(std::string_view entry, std::string_view text) {
 }  // namespace
 
 // Inline: an assigned name is looked up at every assignment.
-inline NameList::Slot& NameList::FindSlot(std::string_view text) {
+inline size_t NameList::FindPlace(std::string_view text, uint64_t* hash) const {
   uint64_t word = TextWord(text);
-  uint64_t hash = HashWord(text.size(), word);
+  *hash = HashWord(text.size(), word);
   size_t mask = slots_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
-    if (slot.newest == nullptr) {
-      slot.hash = hash;
-      return slot;
-    }
-    if (slot.hash == hash && SameText(slot.newest->EntryText, text)) return slot;
+  for (size_t i = *hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.newest == nullptr) return i;
+    if (slot.hash == *hash && SameText(slot.newest->EntryText, text)) return i;
   }
 }
 
@@ -106,72 +104,52 @@ NameNode& NameList::AppendAt(Slot& slot, std::string_view text) {
   return node;
 }
 
-NameNode* NameList::CountHits(const Slot& slot) {
-  for (NameNode* node = slot.newest; node != nullptr; node = node->OlderSame) ++node->HitCount;
-  return slot.newest;
-}
-
 NameNode& NameList::Append(std::string_view text) {
   Reserve();
   return AppendAt(FindSlot(text), text);
 }
 
-NameNode* NameList::Find(std::string_view text) {
+const NameNode* NameList::Find(std::string_view text) const {
   if (slots_.empty()) return nullptr;
-  return CountHits(FindSlot(text));
+  uint64_t hash;
+  return slots_[FindPlace(text, &hash)].newest;
 }
 
-bool AllocateBlock(RunState& run, size_t size) {
-  if (size > run.NodeMemoryLimit - run.NodeMemoryUsed) {
-    run.LastError = kErrorInsufficientMemory;
+bool AllocateBlock(RunIO& io, size_t size) {
+  if (size > io.NodeMemoryLimit - io.NodeMemoryUsed) {
+    io.LastError = kErrorInsufficientMemory;
     return false;
   }
-  run.NodeMemoryUsed += size;
-  run.LastError = 0;
+  io.NodeMemoryUsed += size;
+  io.LastError = 0;
   return true;
 }
 
 namespace {
 
 /// Charges the memory of a node for `text`; ends the run when there is none.
-void ChargeNode(RunState& run, std::string_view text) {
-  AllocateBlock(run, sizeof(NameNode) + text.size());
-  CheckAllocation(run);
+void ChargeNode(RunIO& io, std::string_view text) {
+  AllocateBlock(io, sizeof(NameNode) + text.size());
+  CheckAllocation(io);
 }
 
 }  // namespace
 
-void AddName(RunState& run, std::string_view text, NameList& list) {
-  ChargeNode(run, text);
+void AddName(RunIO& io, std::string_view text, NameList& list) {
+  ChargeNode(io, text);
   list.Append(text);
 }
 
-NameNode* FindName(std::string_view text, NameList& list) { return list.Find(text); }
-
-void RecordName(RunState& run, std::string_view text, NameList& list) {
+void RecordName(RunIO& io, std::string_view text, NameList& list) {
   list.Reserve();
   NameList::Slot& slot = list.FindSlot(text);
-  if (slot.newest != nullptr) {
-    NameList::CountHits(slot);
-    return;
-  }
-  ChargeNode(run, text);
+  if (slot.newest != nullptr) return;
+  ChargeNode(io, text);
   list.AppendAt(slot, text);
 }
 
-void WriteNameList(RunState& run, const NameList& list) {
-  for (const NameNode& node : list.entries())
-    run.ResultFile.WriteLine(run.Options.IndentUnit, node.EntryText);
-}
-
-void WriteStringNameList(RunState& run, const NameList& list) {
-  for (const NameNode& node : list.entries()) {
-    std::string_view text = node.EntryText;
-    std::string line = run.Options.IndentUnit;
-    line += text.substr(0, text.find('$'));
-    line += "_Str";
-    run.ResultFile.WriteLine(line);
-  }
+void WriteNameList(ResultFile& out, std::string_view indent, const NameList& list) {
+  for (const NameNode& node : list.entries()) out.WriteLine(indent, node.EntryText);
 }
 
 }  // namespace morv

@@ -12,12 +12,10 @@
 
 namespace morv {
 
-struct RunState;
+struct RunIO;
 
 /// One entry of a list.
 struct NameNode {
-  int64_t HitCount = 0;
-  uint8_t NodeFlag = 0;
   std::string EntryText;
   /// The next older node with the same text, or nullptr.
   NameNode* OlderSame = nullptr;
@@ -41,12 +39,12 @@ class NameList {
   }
   /// Makes `text` the newest entry; duplicates are kept.
   NameNode& Append(std::string_view text);
-  /// The newest entry equal to `text`, or nullptr; every equal entry counts a hit.
-  NameNode* Find(std::string_view text);
+  /// The newest entry equal to `text`, or nullptr.
+  const NameNode* Find(std::string_view text) const;
   /// The entries, oldest first.
   const std::deque<NameNode>& entries() const { return nodes_; }
 
-  friend void RecordName(RunState& run, std::string_view text, NameList& list);
+  friend void RecordName(RunIO& io, std::string_view text, NameList& list);
 
  private:
   /// One place of the index: a text's hash and its newest node.
@@ -54,9 +52,17 @@ class NameList {
     uint64_t hash = 0;
     NameNode* newest = nullptr;  // nullptr: free
   };
+  /// The index of the place of `text`, or of the free place where it would
+  /// go, and the text's hash in `hash`. The index must have places.
+  size_t FindPlace(std::string_view text, uint64_t* hash) const;
   /// The place of `text`, or the free place where it would go, its hash
   /// already set.
-  Slot& FindSlot(std::string_view text);
+  Slot& FindSlot(std::string_view text) {
+    uint64_t hash;
+    Slot& slot = slots_[FindPlace(text, &hash)];
+    slot.hash = hash;
+    return slot;
+  }
   /// Makes room for one more text, so that a place found stays valid.
   void Reserve() {
     if (2 * (used_ + 1) > slots_.size()) Grow();
@@ -64,8 +70,6 @@ class NameList {
   void Grow();
   /// Makes `text` the newest entry, at `slot`, its place.
   NameNode& AppendAt(Slot& slot, std::string_view text);
-  /// Counts a hit on every entry of `slot` and gives the newest.
-  static NameNode* CountHits(const Slot& slot);
 
   std::deque<NameNode> nodes_;
   std::vector<Slot> slots_;  // open addressing; a power of two, at most half full
@@ -74,23 +78,19 @@ class NameList {
 
 /// Takes `size` bytes from the allowance for name-list nodes; sets LastError
 /// to 0, or to 8 when the allowance is used up.
-bool AllocateBlock(RunState& run, size_t size);
+bool AllocateBlock(RunIO& io, size_t size);
 
 /// Makes a node for `text` as the newest entry of `list`; ends the run with
 /// "Insufficient memory" when it cannot be allocated.
-void AddName(RunState& run, std::string_view text, NameList& list);
+void AddName(RunIO& io, std::string_view text, NameList& list);
 
-/// The newest entry of `list` equal to `text`, or nullptr.
-NameNode* FindName(std::string_view text, NameList& list);
-
-/// FindName, and AddName when it finds nothing: `text` is in `list` once.
+/// AddName unless `list` holds `text` already: `text` is in `list` once.
 /// The text is hashed and looked up once.
-void RecordName(RunState& run, std::string_view text, NameList& list);
+void RecordName(RunIO& io, std::string_view text, NameList& list);
 
-/// Writes the list to the result file, IndentUnit and an entry a line, oldest first.
-void WriteNameList(RunState& run, const NameList& list);
+class ResultFile;
 
-/// The same, each entry cut before its first "$" and followed by "_Str".
-void WriteStringNameList(RunState& run, const NameList& list);
+/// Writes the list to `out`, `indent` and an entry a line, oldest first.
+void WriteNameList(ResultFile& out, std::string_view indent, const NameList& list);
 
 }  // namespace morv

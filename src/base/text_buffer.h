@@ -2,6 +2,7 @@
 // characters at a time, so its operations are inline.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -32,6 +33,31 @@ inline void CopyText(char* put, const char* s, size_t n) {
     std::memcpy(put, s, n);
   }
 }
+
+/// A block of bytes that are not set when it is made or grows: its owner
+/// writes every byte before it reads it (a read buffer, a write buffer), so
+/// a run pays nothing for bytes it never uses.
+class ByteBuffer {
+ public:
+  char* data() { return bytes_.get(); }
+  const char* data() const { return bytes_.get(); }
+  size_t size() const { return size_; }
+  char operator[](size_t i) const { return bytes_[i]; }
+  /// Makes it `n` bytes, of which the first `keep` (no more than it holds)
+  /// are kept; a block of that size already is kept whole.
+  void resize(size_t n, size_t keep = 0) {
+    if (n == size_) return;
+    std::unique_ptr<char[]> bytes(new char[n]);
+    size_t kept = std::min(keep, std::min(n, size_));
+    if (kept > 0) std::memcpy(bytes.get(), bytes_.get(), kept);
+    bytes_ = std::move(bytes);
+    size_ = n;
+  }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
+};
 
 class TextBuffer {
  public:

@@ -6,13 +6,15 @@
 
 #include "base/console.h"
 #include "base/failure.h"
-#include "base/run_state.h"
+#include "base/name_lists.h"
+#include "base/run_io.h"
+#include "base/run_options.h"
 #include "base/text_utils.h"
 #include "driver/command_line.h"
 #include "driver/path_lookup.h"
 #include "pass1/first_pass.h"
-#include "pass1/label_references.h"
-#include "pass2/block_stack.h"
+#include "pass1/program_facts.h"
+#include "pass2/dialect_forms.h"
 #include "pass2/second_pass.h"
 #include "scan/tokenised_reader.h"
 
@@ -50,152 +52,166 @@ size_t FileNameStart(const std::string& name) {
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
-void DeriveNames(RunState& run, const std::string& word) {
-  run.SourceName = word;
-  TrimBlanks(run.SourceName);
-  UpperCase(run.SourceName);
-  size_t start = FileNameStart(run.SourceName);
-  if (run.SourceName.find('.', start) == std::string::npos) run.SourceName += ".BAS";
-  run.ResultName = run.SourceName.substr(0, run.SourceName.rfind('.') + 1) + "MRV";
+void DeriveNames(RunIO& io, const std::string& word) {
+  io.SourceName = word;
+  TrimBlanks(io.SourceName);
+  UpperCase(io.SourceName);
+  size_t start = FileNameStart(io.SourceName);
+  if (io.SourceName.find('.', start) == std::string::npos) io.SourceName += ".BAS";
+  io.ResultName = io.SourceName.substr(0, io.SourceName.rfind('.') + 1) + "MRV";
 }
 
-bool IsSameFile(RunState& run, const std::string& result_path) {
+bool IsSameFile(RunIO& io, const std::string& result_path) {
   unsigned long device, inode;
-  if (!run.SourceFile.Identity(&device, &inode)) return false;
+  if (!io.SourceFile.Identity(&device, &inode)) return false;
   struct stat info;
   return stat(result_path.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode;
 }
 
-void WriteHeader(RunState& run) {
-  ResultFile& out = run.ResultFile;
+/// The string names as the dialect writes them: each entry cut before its
+/// first "$" and followed by the dialect's ending for "$".
+void WriteStringNameList(ResultFile& out, std::string_view indent, const NameList& list,
+                         std::string_view dollar_name) {
+  for (const NameNode& node : list.entries()) {
+    std::string_view text = node.EntryText;
+    std::string line(indent);
+    line += text.substr(0, text.find('$'));
+    line += dollar_name;
+    out.WriteLine(line);
+  }
+}
+
+/// Writes a header section, a title and its list, when the list has entries.
+void WriteListSection(ResultFile& out, std::string_view title, std::string_view indent,
+                      const NameList& list) {
+  if (list.empty()) return;
+  out.WriteLine(title);
+  WriteNameList(out, indent, list);
+  out.WriteLine("");
+}
+
+void WriteHeader(RunIO& io, const RunOptions& options, ProgramFacts& facts) {
+  ResultFile& out = io.ResultFile;
+  const DialectForms& forms = Forms(options);
   out.WriteLine("MORV 1.1 --BASIC line number reference and organization--  ", kAuthorship);
   out.WriteLine("");
-  const char* note = "(\"$\" --converted to \"_Str\")";
-  if (run.Options.TargetDialect == kCDialect) {
-    out.WriteLine("C modifications");
-    out.WriteLine(note);
-    out.WriteLine("");
-  } else if (run.Options.TargetDialect == kPascalDialect) {
-    out.WriteLine("Pascal modifications");
-    out.WriteLine(note);
+  if (HasForm(forms.header_note)) {
+    out.WriteLine(forms.header_note);
+    out.WriteLine(forms.dollar_note);
     out.WriteLine("");
   }
   out.WriteLine("");
   out.WriteLine("Source file:");
-  out.WriteLineAsIs(run.Options.IndentUnit, run.SourceName);
+  out.WriteLineAsIs(options.IndentUnit, io.SourceName);
   out.WriteLine("");
-  if (!run.ArrayNames.empty()) {
-    out.WriteLine("Arrays:");
-    WriteNameList(run, run.ArrayNames);
-    out.WriteLine("");
-  }
-  if (!run.VariableNames.empty()) {
-    out.WriteLine("Variables:");
-    WriteNameList(run, run.VariableNames);
-    out.WriteLine("");
-  }
-  if (!run.StringNames.empty()) {
+  WriteListSection(out, "Arrays:", options.IndentUnit, facts.ArrayNames);
+  WriteListSection(out, "Variables:", options.IndentUnit, facts.VariableNames);
+  if (!facts.StringNames.empty()) {
     out.WriteLine("Strings:");
-    if (run.Options.TargetDialect == kCDialect || run.Options.TargetDialect == kPascalDialect)
-      WriteStringNameList(run, run.StringNames);
+    if (HasForm(forms.dollar_name))
+      WriteStringNameList(out, options.IndentUnit, facts.StringNames, forms.dollar_name);
     else
-      WriteNameList(run, run.StringNames);
+      WriteNameList(out, options.IndentUnit, facts.StringNames);
     out.WriteLine("");
   }
-  WriteLabelSection(run);
+  if (facts.Jumps) facts.Jumps->Write(out, options.IndentUnit, options.UseTabs);
   out.WriteLine("");
 }
 
-void OpenSourceFile(RunState& run, const std::string& path) {
-  if (run.TextSource != nullptr)
-    run.SourceFile.ServeText(*run.TextSource);
+void OpenSourceFile(RunIO& io, const std::string& path) {
+  if (io.TextSource != nullptr)
+    io.SourceFile.ServeText(*io.TextSource);
   else
-    run.SourceFile.Open(path);
+    io.SourceFile.Open(path);
 }
 
 /// The listing text of the tokenised program that SourceFile holds.
-std::string DecodeSource(RunState& run) {
+std::string DecodeSource(RunIO& io) {
   std::string bytes;
-  run.SourceFile.ReadRest(bytes);
-  CheckIO(run);
+  io.SourceFile.ReadRest(bytes);
+  CheckIO(io);
   return DecodeTokenisedProgram(bytes);
+}
+
+/// Checks the source's first byte and opens it for the first pass; the
+/// listing of a tokenised program is decoded once into `listing`, which
+/// both passes read. True for a tokenised source.
+bool OpenSource(RunIO& io, const std::string& source_path, std::string& listing) {
+  if (io.TextSource != nullptr)
+    io.ProbeFile.OpenText(*io.TextSource);
+  else
+    io.ProbeFile.Open(source_path);
+  CheckIO(io);
+  unsigned char first = io.ProbeFile.ReadByte();
+  CheckIO(io);
+  const bool tokenised = first == kTokenisedMark;
+  if ((first < '0' || first > '9') && !tokenised)
+    AbortRun(io, " File must be in ASCII format, using line numbers, with no empty lines.");
+
+  io.ProbeFile.Close();
+  OpenSourceFile(io, source_path);
+  CheckIO(io);
+  if (tokenised) {
+    listing = DecodeSource(io);
+    io.SourceFile.ServeText(listing);
+  }
+  return tokenised;
+}
+
+/// Creates the result file, unless it would replace the source.
+void CreateResult(RunIO& io, const RunOptions& options, const std::string& result_path) {
+  bool in_memory = io.TextSource != nullptr;
+  if (!in_memory && IsSameFile(io, result_path)) {
+    io.LastError = kErrorAccessDenied;
+    AbortRun(io, "Result file would replace the source: " + io.ResultName);
+  }
+  io.ResultFile.SetPcCharactersAsUtf8(options.WriteUtf8);
+  if (in_memory)
+    io.ResultFile.CreateText(io.TextResult);
+  else
+    io.ResultFile.Create(result_path);
+  CheckIO(io);
+}
+
+/// Opens the source again for the second pass.
+void ReopenSource(RunIO& io, const std::string& source_path, bool tokenised,
+                  const std::string& listing) {
+  io.SourceFile.Close();
+  OpenSourceFile(io, source_path);
+  CheckIO(io);
+  if (tokenised) io.SourceFile.ServeText(listing);
 }
 
 /// From the banner to the completion message, which, like every failure,
 /// ends the run through AbortRun.
-[[noreturn]] void RunPasses(RunState& run, const std::string& word) {
-  run.Console << "\n" << kBannerLine << kAuthorship << "\n\n";
+[[noreturn]] void RunPasses(RunIO& io, const RunOptions& options, const std::string& word) {
+  io.Console << "\n" << kBannerLine << kAuthorship << "\n\n";
 
-  DeriveNames(run, word);
-  bool in_memory = run.TextSource != nullptr;
-  std::string source_path = in_memory ? run.SourceName : ResolvePath(run.SourceName);
-  std::string result_path = in_memory ? run.ResultName : ResolvePath(run.ResultName);
-
-  if (in_memory)
-    run.ProbeFile.OpenText(*run.TextSource);
-  else
-    run.ProbeFile.Open(source_path);
-  CheckIO(run);
-  unsigned char first = run.ProbeFile.ReadByte();
-  CheckIO(run);
-  const bool tokenised = first == kTokenisedMark;
-  if ((first < '0' || first > '9') && !tokenised)
-    AbortRun(run, " File must be in ASCII format, using line numbers, with no empty lines.");
-
-  run.ProbeFile.Close();
-  OpenSourceFile(run, source_path);
-  CheckIO(run);
-  // Both passes read the listing of a tokenised program, decoded once.
+  DeriveNames(io, word);
+  bool in_memory = io.TextSource != nullptr;
+  std::string source_path = in_memory ? io.SourceName : ResolvePath(io.SourceName);
+  std::string result_path = in_memory ? io.ResultName : ResolvePath(io.ResultName);
   std::string listing;
-  if (tokenised) {
-    listing = DecodeSource(run);
-    run.SourceFile.ServeText(listing);
-  }
-  run.LineCounter = 0;
-  if (!in_memory && IsSameFile(run, result_path)) {
-    run.LastError = kErrorAccessDenied;
-    AbortRun(run, "Result file would replace the source: " + run.ResultName);
-  }
-  run.ResultFile.SetPcCharactersAsUtf8(run.Options.WriteUtf8);
-  if (in_memory)
-    run.ResultFile.CreateText(run.TextResult);
-  else
-    run.ResultFile.Create(result_path);
-  CheckIO(run);
+  bool tokenised = OpenSource(io, source_path, listing);
+  CreateResult(io, options, result_path);
 
-  run.ReferencedLines.clear();
-  run.ArrayNames.clear();
-  run.VariableNames.clear();
-  run.StringNames.clear();
-  run.LabelReferences.clear();
-  run.SourceLine.clear();
-  run.CommentRun = 0;
-  run.BlockStack.clear();
+  ProgramFacts facts = RunFirstPass(io, options);
 
-  RunFirstPass(run);
-
-  run.SourceFile.Close();
-  OpenSourceFile(run, source_path);
-  CheckIO(run);
-  if (tokenised) run.SourceFile.ServeText(listing);
-  run.LineCounter = 0;
-
-  WriteHeader(run);
-
-  run.Console << "\n";
-  RunSecondPass(run);
-  run.Console << "\n";
+  ReopenSource(io, source_path, tokenised, listing);
+  WriteHeader(io, options, facts);
+  io.Console << "\n";
+  RunSecondPass(io, options, facts);
+  io.Console << "\n";
 
   // A write that fails at the very end must not pass for a completed run.
-  run.ResultFile.Flush();
-  CheckIO(run);
-  AbortRun(run, run.ResultName + " file created;  MORV completed.");
+  io.ResultFile.Flush();
+  CheckIO(io);
+  AbortRun(io, io.ResultName + " file created;  MORV completed.");
 }
 
 /// The options that the switches ask for.
 RunOptions MakeOptions(const std::bitset<256>& switches) {
   RunOptions options;
-  options.SwitchSet = switches;
   if (switches.test('B')) options.TargetDialect = kBasicDialect;
   if (switches.test('C')) options.TargetDialect = kCDialect;
   if (switches.test('P')) options.TargetDialect = kPascalDialect;
@@ -203,57 +219,57 @@ RunOptions MakeOptions(const std::bitset<256>& switches) {
   options.ListLabels = switches.test('L');
   options.WriteUtf8 = switches.test('U');
   options.IndentUnit = options.UseTabs ? "\t" : "        ";
-  options.IndentText.clear();
-  for (size_t i = 0; i <= kMaxBlockMarks; ++i) options.IndentText += options.IndentUnit;
+  // Either step is one character repeated.
+  options.IndentText.assign(kIndentSteps * options.IndentUnit.size(), options.IndentUnit[0]);
   return options;
 }
 
-int MainSequence(RunState& run, const std::vector<std::string>& args) {
+int MainSequence(RunIO& io, const std::vector<std::string>& args) {
   CommandTail tail = MakeCommandTail(args);
   std::bitset<256> switches;
   ParseSwitches(tail, switches);
   SetUpSignals();
-  run.SetOptions(MakeOptions(switches));
+  const RunOptions options = MakeOptions(switches);
 
   std::vector<std::string> words = CommandWords(tail);
   if (words.empty() || !CheckSwitches(switches, "BCPTLU")) {
-    WriteUsage(run.Console);
+    WriteUsage(io.Console);
     return 0;
   }
   int dialects = switches.test('B') + switches.test('C') + switches.test('P');
   if (dialects > 1) {
-    run.Console << "B, C, and P options cannot be used together.\n";
+    io.Console << "B, C, and P options cannot be used together.\n";
     return 0;
   }
-  RunPasses(run, words[0]);
+  RunPasses(io, options, words[0]);
 }
 
 }  // namespace
 
 int RunMorv(const std::vector<std::string>& args, std::ostream& console) {
-  RunState run(console);
-  return RunMorv(run, args);
+  RunIO io(console);
+  return RunMorv(io, args);
 }
 
-int RunMorv(RunState& run, const std::vector<std::string>& args) {
+int RunMorv(RunIO& io, const std::vector<std::string>& args) {
   int code = 0;
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-    WriteUsage(run.Console);
+    WriteUsage(io.Console);
   } else if (!args.empty() && args[0] == "--version") {
-    run.Console << "MORV 1.1\n";
+    io.Console << "MORV 1.1\n";
   } else {
     try {
       try {
-        code = MainSequence(run, args);
+        code = MainSequence(io, args);
       } catch (const std::bad_alloc&) {
-        run.LastError = kErrorInsufficientMemory;
-        AbortRun(run, ErrorText(run.LastError));
+        io.LastError = kErrorInsufficientMemory;
+        AbortRun(io, ErrorText(io.LastError));
       }
     } catch (const RunEnded&) {
-      code = run.LastError;
+      code = io.LastError;
     }
   }
-  run.Console.flush();
+  io.Console.flush();
   return code;
 }
 

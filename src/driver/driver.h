@@ -7,14 +7,15 @@
 
 namespace morv {
 
-struct RunState;
+struct RunIO;
 
 /// Runs MORV once on the arguments after the program's name, writing the
 /// console's text to `console`; returns the exit code.
 int RunMorv(const std::vector<std::string>& args, std::ostream& console);
 
-/// The same, on a state the caller made (tests set its limits).
-int RunMorv(RunState& run, const std::vector<std::string>& args);
+/// The same, on the console and files the caller made (tests set their
+/// limits, or hold the source and result in memory).
+int RunMorv(RunIO& io, const std::vector<std::string>& args);
 
 /// The authorship notice of the banner, the usage text and the title line.
 extern const char kAuthorship[];

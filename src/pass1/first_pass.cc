@@ -5,28 +5,25 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/name_lists.h"
-#include "base/run_state.h"
+#include "base/run_io.h"
+#include "base/run_options.h"
 #include "base/text_utils.h"
 #include "pass1/label_references.h"
+#include "pass1/skip_events.h"
 #include "scan/keyword_classifier.h"
 #include "scan/line_reader.h"
+#include "scan/progress_line.h"
 #include "scan/scanner.h"
 
 namespace morv {
 
 namespace {
 
-int64_t& Count(RunState& run) { return run.TokenCounts[static_cast<size_t>(run.ParenLevel)]; }
-
 /// The name before the "=": `front`, the statement's text in front of it,
 /// without the spaces at its end and up to the last space before them. Tabs
 /// stay.
-void RecordAssignedName(RunState& run, std::string_view front) {
+void RecordAssignedName(RunIO& io, ProgramFacts& facts, std::string_view front) {
   const char* begin = front.data();
   const char* end = begin + front.size();
   while (end != begin && end[-1] == ' ') --end;
@@ -34,20 +31,14 @@ void RecordAssignedName(RunState& run, std::string_view front) {
   while (start != begin && start[-1] != ' ') --start;
   std::string_view name(start, static_cast<size_t>(end - start));
   if (name.empty()) return;
-  NameList& list = name.back() == '$' ? run.StringNames : run.VariableNames;
-  RecordName(run, name, list);
+  NameList& list = name.back() == '$' ? facts.StringNames : facts.VariableNames;
+  RecordName(io, name, list);
 }
 
-void RecordDimList(RunState& run, std::string_view text) {
+void RecordDimList(RunIO& io, ProgramFacts& facts, std::string_view text) {
   std::string_view list = TrimmedBlanks(text);
-  if (!list.empty()) AddName(run, list, run.ArrayNames);
+  if (!list.empty()) AddName(io, list, facts.ArrayNames);
 }
-
-inline constexpr std::string_view kStopWords[] = {"GOTO", "GOSUB", "THEN", "ELSE", "REM", "DIM"};
-
-/// The lengths of the words SkipUnreadTokens stops before, by first letter.
-inline constexpr std::array<uint8_t, 32> kStopWordLengths =
-    detail::WordLengthsByLetter(kStopWords, [](std::string_view word) { return word; });
 
 /// The words that Take tells apart, by first letter as above; every other
 /// word it takes as a name.
@@ -55,6 +46,9 @@ inline constexpr std::string_view kTakenWords[] = {"GOTO", "GOSUB", "THEN", "ELS
                                                    "REM",  "DIM",   "FOR",  "LSET"};
 inline constexpr std::array<uint8_t, 32> kTakenWordLengths =
     detail::WordLengthsByLetter(kTakenWords, [](std::string_view word) { return word; });
+
+/// How many characters the skip looks at at once.
+constexpr size_t kBlock = detail::kSkipBlock;
 
 /// The kind of reference that a GOTO, GOSUB, THEN or ELSE makes.
 ReferenceKind ReferenceKindOf(Keyword keyword) {
@@ -70,82 +64,25 @@ ReferenceKind ReferenceKindOf(Keyword keyword) {
   }
 }
 
-/// What SkipUnreadTokens makes of a character: a token it stops before (":",
-/// a string literal, "'"), the start of a name that no stop word begins
-/// like, of a word that may be one, or a character it passes; the
-/// end-of-line marker ends the scan.
-enum : uint8_t { kSkipOther, kSkipName, kSkipWord, kSkipStop, kSkipMarker };
-
-constexpr std::array<uint8_t, 256> MakeSkipClasses() {
-  std::array<uint8_t, 256> classes{};
-  for (size_t c = 0; c < 256; ++c)
-    if (detail::kCharClasses[c] & detail::kName)
-      classes[c] = kStopWordLengths[c & 0x1F] != 0 ? kSkipWord : kSkipName;
-  for (int c : {':', '"', '\''}) classes[static_cast<size_t>(c)] = kSkipStop;
-  classes['\r'] = kSkipMarker;
-  return classes;
-}
-
-inline constexpr std::array<uint8_t, 256> kSkipClasses = MakeSkipClasses();
-
-uint8_t SkipClass(char c) { return kSkipClasses[static_cast<unsigned char>(c)]; }
-
-/// How many characters SkipUnreadTokens looks at at once.
-constexpr size_t kBlock = 16;
-
-/// The characters of the block at `at` that SkipUnreadTokens must look at, a
-/// bit each (the first character in the lowest bit): the tokens it stops
-/// before, the end-of-line marker, and the first letters of stop words that
-/// no letter comes right before (one does inside a name).
-[[gnu::always_inline]] inline uint32_t SkipEvents(const char* at) {
-#if defined(__SSE2__)
-  __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  __m128i lower = _mm_or_si128(c, _mm_set1_epi8(0x20));
-  auto is = [](__m128i v, char what) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(what)); };
-  __m128i offset = _mm_sub_epi8(lower, _mm_set1_epi8('a'));
-  __m128i letters = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8('z' - 'a')), offset);
-  __m128i words = _mm_or_si128(_mm_or_si128(_mm_or_si128(is(lower, 'g'), is(lower, 't')),
-                                            _mm_or_si128(is(lower, 'e'), is(lower, 'r'))),
-                               is(lower, 'd'));
-  __m128i stops =
-      _mm_or_si128(_mm_or_si128(is(c, ':'), is(c, '"')), _mm_or_si128(is(c, '\''), is(c, '\r')));
-  // Moved up a character: whether a letter comes right before.
-  __m128i after_letter = _mm_slli_si128(letters, 1);
-  return static_cast<uint32_t>(
-      _mm_movemask_epi8(_mm_or_si128(stops, _mm_andnot_si128(after_letter, words))));
-#else
-  uint32_t events = 0;
-  bool after_letter = false;
-  for (size_t i = 0; i < kBlock; ++i) {
-    uint8_t cls = SkipClass(at[i]);
-    char upper = UpperChar(at[i]);
-    bool letter = upper >= 'A' && upper <= 'Z';
-    bool event =
-        cls == kSkipStop || cls == kSkipMarker || (cls == kSkipWord && letter && !after_letter);
-    events |= uint32_t{event} << i;
-    after_letter = letter;
-  }
-  return events;
-#endif
-}
-
 /// One line of the first pass. Its tokens are GOTO, GOSUB, THEN, ELSE, REM,
 /// "'", a string literal, "=", FOR, LSET, DIM and ":"; anything else is a
 /// name or a single character. Only the text of a statement before an
 /// assignment's "=", which records the assigned name, and a DIM list are read
 /// again: that text stays where it stands in the line, from `statement_` on,
-/// behind what WorkLine holds; the digits of a line number are no part of it,
-/// so the text before them goes to WorkLine. The statement's state stays in
-/// the scan while it runs, and goes back to RunState when it ends. The line
-/// ends with the end-of-line marker that ReadSourceLine puts there.
+/// behind what `held` holds; the digits of a line number are no part of it,
+/// so the text before them goes to `held`. Every line starts a statement,
+/// outside a DIM list. The line ends with the end-of-line marker that
+/// ReadSourceLine puts there.
 class LineScan {
  public:
-  explicit LineScan(RunState& run)
-      : run_(run),
-        count_(Count(run)),
-        assignment_count_(run.AssignmentCount),
-        in_dim_list_(run.InDimList) {
-    std::string_view text = run.SourceLine.view();
+  LineScan(RunIO& io, ScanLine& source, TextBuffer& held, ProgramFacts& facts)
+      : io_(io),
+        source_(source),
+        held_(held),
+        facts_(facts),
+        jumps_(facts.Jumps ? &*facts.Jumps : nullptr) {
+    held.clear();
+    std::string_view text = source.view();
     p_ = text.data();
     if (text.size() < kBlock) {
       // A short line is scanned in a copy that ends a block, so that every
@@ -176,11 +113,8 @@ class LineScan {
       }
       Take(token);
     }
-    run_.SourceLine.clear();
+    source_.clear();
     if (in_dim_list_) EndDimList();
-    Count(run_) = count_;
-    run_.AssignmentCount = assignment_count_;
-    run_.InDimList = in_dim_list_;
   }
 
  private:
@@ -190,7 +124,7 @@ class LineScan {
   /// The statement's text that is read again, up to `end`.
   std::string_view ReadText(const char* end) {
     auto size = static_cast<size_t>(end - statement_);
-    TextBuffer& held = run_.WorkLine;
+    TextBuffer& held = held_;
     if (held.empty()) return std::string_view(statement_, size);
     held.append(statement_, size);
     statement_ = end;
@@ -199,7 +133,7 @@ class LineScan {
 
   /// Starts the text that is read again at the front.
   void StartText() {
-    run_.WorkLine.clear();
+    held_.clear();
     statement_ = p_;
   }
 
@@ -220,20 +154,19 @@ class LineScan {
     }
   }
 
-  /// The symbols of this pass: "=", ":", "'" and the quote of a string
-  /// literal. Any other character that begins no name is a token of its own,
-  /// whatever the second pass makes of it: "<=" is "<" and then "=", and
-  /// "+X" is "+" and then the name X.
-  static TokenClass ClassifySymbolHere(char c) {
-    switch (c) {
-      case '=':
-        return {Keyword::kEquals, 1};
-      case ':':
-        return {Keyword::kColon, 1};
-      case '\'':
-        return {Keyword::kApostrophe, 1};
-      case '"':
-        return {Keyword::kQuote, 1};
+  /// The symbol at the front as this pass sees it, by the classifier both
+  /// passes use: "=", ":", "'" and the quote of a string literal. Any other
+  /// character that begins no name is a token of its own, whatever the
+  /// second pass makes of it: "<=" is "<" and then "=", and "+X" is "+" and
+  /// then the name X.
+  TokenClass ClassifySymbolHere() const {
+    TokenClass token = ClassifySymbol(std::string_view(p_, static_cast<size_t>(end_ - p_)));
+    switch (token.keyword) {
+      case Keyword::kEquals:
+      case Keyword::kColon:
+      case Keyword::kApostrophe:
+      case Keyword::kQuote:
+        return token;
       default:
         return {};
     }
@@ -245,7 +178,7 @@ class LineScan {
   /// test for the line's end.
   TokenClass ClassifyFront() const {
     std::string_view text(p_, static_cast<size_t>(end_ - p_));
-    if (!IsNameChar(*p_)) return ClassifySymbolHere(*p_);
+    if (!IsNameChar(*p_)) return ClassifySymbolHere();
     auto size = static_cast<uint32_t>(RunEnd(p_ + 1, IsNameChar) - p_);
     if (size >= 8 || ((kTakenWordLengths[static_cast<size_t>(*p_ & 0x1F)] >> size) & 1) == 0)
       return {Keyword::kNone, size};
@@ -255,20 +188,18 @@ class LineScan {
   /// The number or the list of numbers after a GOTO, GOSUB, THEN or ELSE:
   /// `kind` tells which.
   void CollectLineNumbers(ReferenceKind kind) {
-    do {
-      p_ = RunEnd(p_, [](char c) { return c == ' ' || c == ','; });
-      const char* digits = p_;
-      p_ = RunEnd(p_, IsDigit);
-      std::string_view number(digits, static_cast<size_t>(p_ - digits));
-      if (Reading() && !number.empty()) {
-        // The digits are not moved: the text before them is kept apart.
-        run_.WorkLine.append(statement_, static_cast<size_t>(digits - statement_));
-        statement_ = p_;
-      }
-      AddLineNumber(run_, number, run_.ReferencedLines);
-      if (run_.Options.ListLabels && !number.empty()) RecordLabelReference(run_, kind, number);
-      p_ = RunEnd(p_, [](char c) { return c == ' '; });
-    } while (p_ != end_ && *p_ == ',');
+    p_ = ReadJumpTargets<true>(
+        p_, end_, [](char) {},
+        [this, kind](const char* digits, const char* stop) {
+          std::string_view number(digits, static_cast<size_t>(stop - digits));
+          if (Reading() && !number.empty()) {
+            // The digits are not moved: the text before them is kept apart.
+            held_.append(statement_, static_cast<size_t>(digits - statement_));
+            statement_ = stop;
+          }
+          AddLineNumber(io_, number, facts_.ReferencedLines);
+          if (jumps_ != nullptr && !number.empty()) jumps_->Add(kind, number);
+        });
   }
 
   void SkipStringLiterals() {
@@ -300,12 +231,12 @@ class LineScan {
       const char* word = block + std::countr_zero(events);
       events &= events - 1;
       char c = *word;
-      uint8_t cls = SkipClass(c);
-      if (cls == kSkipStop) {
+      uint8_t cls = detail::SkipClass(c);
+      if (cls == detail::kSkipStop) {
         p_ = word;
-        return ClassifySymbolHere(c);
+        return ClassifySymbolHere();
       }
-      if (cls == kSkipMarker) {
+      if (cls == detail::kSkipMarker) {
         if (word + 1 != end_) continue;
         p_ = end_;
         return {};
@@ -313,7 +244,8 @@ class LineScan {
       if (InsideName(front, word)) continue;
       const char* p = RunEnd(word + 1, IsNameChar);
       size_t size = static_cast<size_t>(p - word);
-      if (size < 8 && ((kStopWordLengths[static_cast<size_t>(c & 0x1F)] >> size) & 1) != 0) {
+      if (size < 8 &&
+          ((detail::kStopWordLengths[static_cast<size_t>(c & 0x1F)] >> size) & 1) != 0) {
         Keyword keyword =
             WordKeyword(std::string_view(word, static_cast<size_t>(end_ - word)), size);
         switch (keyword) {
@@ -342,7 +274,7 @@ class LineScan {
   uint32_t BlockEvents(const char* from) {
     if (static_cast<size_t>(from - events_at_) >= kBlock) {
       events_at_ = from < last_block_ ? from : last_block_;
-      events_ = SkipEvents(events_at_);
+      events_ = detail::SkipEvents(events_at_);
     }
     return events_ >> (from - events_at_);
   }
@@ -378,7 +310,7 @@ class LineScan {
 
   /// Ends a DIM list and records `list`.
   void EndDimList(std::string_view list) {
-    RecordDimList(run_, list);
+    RecordDimList(io_, facts_, list);
     in_dim_list_ = false;
   }
   /// The same at the line's end, where the end-of-line marker is no part of
@@ -389,6 +321,24 @@ class LineScan {
     EndDimList(ReadText(end));
   }
 
+  /// GOTO, GOSUB, THEN or ELSE, and the line numbers it leads to.
+  [[gnu::always_inline]] void TakeJump(TokenClass token) {
+    TakeKeyword(token.size);
+    // THEN and ELSE lead to a line only when a number follows them.
+    bool jump = token.keyword == Keyword::kGoto || token.keyword == Keyword::kGosub;
+    if (jump || (p_ != end_ && IsDigit(*p_))) CollectLineNumbers(ReferenceKindOf(token.keyword));
+  }
+
+  /// ":", which ends a DIM list and the statement.
+  [[gnu::always_inline]] void TakeColon(TokenClass token) {
+    const char* keyword = p_;
+    TakeKeyword(token.size);
+    if (in_dim_list_) EndDimList(ReadText(keyword));
+    StartText();
+    count_ = 0;
+    assignment_count_ = 2;
+  }
+
   /// Takes the token that `token` classifies at the front.
   void Take(TokenClass token) {
     const char* keyword = p_;
@@ -396,14 +346,9 @@ class LineScan {
       case Keyword::kGoto:
       case Keyword::kGosub:
       case Keyword::kThen:
-      case Keyword::kElse: {
-        TakeKeyword(token.size);
-        // THEN and ELSE lead to a line only when a number follows them.
-        bool jump = token.keyword == Keyword::kGoto || token.keyword == Keyword::kGosub;
-        if (jump || (p_ != end_ && IsDigit(*p_)))
-          CollectLineNumbers(ReferenceKindOf(token.keyword));
+      case Keyword::kElse:
+        TakeJump(token);
         return;
-      }
       case Keyword::kRem:
       case Keyword::kApostrophe:
         TakeKeyword(token.size);
@@ -416,7 +361,7 @@ class LineScan {
         return;
       case Keyword::kEquals:
         TakeKeyword(token.size);
-        if (count_ == assignment_count_) RecordAssignedName(run_, ReadText(keyword));
+        if (count_ == assignment_count_) RecordAssignedName(io_, facts_, ReadText(keyword));
         return;
       case Keyword::kFor:
       case Keyword::kLset:
@@ -429,12 +374,7 @@ class LineScan {
         StartText();
         return;
       case Keyword::kColon:
-        TakeKeyword(token.size);
-        if (in_dim_list_) EndDimList(ReadText(keyword));
-        StartText();
-        // A new statement, as StartStatement begins one, on the scan's copies.
-        count_ = 0;
-        assignment_count_ = 2;
+        TakeColon(token);
         return;
       default:
         break;
@@ -445,10 +385,16 @@ class LineScan {
     p_ = token.size > 0 ? RunEnd(p_ + token.size, IsNameTailChar) : p_ + 1;
   }
 
-  RunState& run_;
-  int64_t count_;
-  int64_t assignment_count_;
-  bool in_dim_list_;
+  RunIO& io_;
+  ScanLine& source_;
+  TextBuffer& held_;
+  ProgramFacts& facts_;
+  /// The jump record, when there is one.
+  LabelReferences* const jumps_;
+  /// The statement's tokens so far, and the count at which its "=" assigns.
+  int64_t count_ = 0;
+  int64_t assignment_count_ = 2;
+  bool in_dim_list_ = false;
   const char* p_;
   const char* end_;
   /// Where the line's last block begins.
@@ -462,23 +408,26 @@ class LineScan {
 
 }  // namespace
 
-void RunFirstPass(RunState& run) {
-  run.ParenLevel = 0;
+ProgramFacts RunFirstPass(RunIO& io, const RunOptions& options) {
+  ProgramFacts facts;
+  if (options.ListLabels) facts.Jumps.emplace();
+  CurrentLine line;
+  ProgressLine progress(io.Console, io.DirectConsole);
+  TextBuffer held;
   uint64_t lines = 0;
   do {
-    ReadSourceLine(run);
-    ScanFirstPassLine(run);
+    ReadSourceLine(io, line, progress);
+    ScanFirstPassLine(io, line, held, facts);
     ++lines;
-  } while (!run.SourceFile.AtEnd());
-  run.Console << "\r   First pass completed, " << Decimal(static_cast<long long>(lines))
-              << " lines.\n";
+  } while (!io.SourceFile.AtEnd());
+  io.Console << "\r   First pass completed, " << Decimal(static_cast<long long>(lines))
+             << " lines.\n";
+  return facts;
 }
 
-void ScanFirstPassLine(RunState& run) {
-  if (run.Options.ListLabels) NoteSourceLine(run);
-  StartStatement(run);
-  run.InDimList = false;
-  LineScan(run).Scan();
+void ScanFirstPassLine(RunIO& io, CurrentLine& line, TextBuffer& held, ProgramFacts& facts) {
+  if (facts.Jumps) facts.Jumps->NoteSourceLine(line.LineNumberText, line.LineCounter);
+  LineScan(io, line.SourceLine, held, facts).Scan();
 }
 
 }  // namespace morv

@@ -1,34 +1,36 @@
 #include "pass2/block_stack.h"
 
 #include "base/failure.h"
-#include "base/run_state.h"
 #include "pass2/dialect_forms.h"
+#include "pass2/second_pass_state.h"
 #include "pass2/statement_assembly.h"
 #include "scan/scanner.h"
 
 namespace morv {
 
-void OpenIfBlock(RunState& run) {
-  if (TopMark(run) == '_') {
-    AppendText(run, ThenText(run));
-    run.BlockStack.back() = 'i';
+void OpenIfBlock(SecondPass& pass) {
+  if (TopMark(pass) == '_') {
+    AppendText(pass, ThenText(pass));
+    pass.BlockStack.back() = 'i';
   }
-  if (TopMark(run) == 'i') {
-    if (run.Options.TargetDialect == kPascalDialect) {
-      WriteResultLine(run, run.WorkLine, run.LineSuffix);
-      run.WorkLine = Indentation(run, run.BlockStack.size());
-      run.WorkLine += "    begin";
+  if (TopMark(pass) == 'i') {
+    // A dialect that opens blocks in words writes the IF statement first.
+    std::string_view open = Forms(pass.options).block_open;
+    if (HasForm(open)) {
+      WriteResultLine(pass, pass.WorkLine, pass.LineSuffix);
+      pass.WorkLine = Indentation(pass, pass.BlockStack.size());
+      pass.WorkLine += open;
     }
-    run.BlockStack.back() = 'I';
+    pass.BlockStack.back() = 'I';
   }
 }
 
-void CloseIfBlocks(RunState& run) {
-  while (TopMark(run) == 'I') {
-    run.BlockStack.pop_back();
-    std::string_view close = Forms(run).close_block;
+void CloseIfBlocks(SecondPass& pass) {
+  while (TopMark(pass) == 'I') {
+    pass.BlockStack.pop_back();
+    std::string_view close = Forms(pass.options).close_block;
     if (!HasForm(close)) continue;
-    WriteResultLine(run, Indentation(run, run.BlockStack.size() + 1), close);
+    WriteResultLine(pass, Indentation(pass, pass.BlockStack.size() + 1), close);
   }
 }
 

@@ -5,50 +5,51 @@
 
 #include <string_view>
 
-#include "base/run_state.h"
 #include "pass2/dialect_forms.h"
+#include "pass2/second_pass_state.h"
 
 namespace morv {
 
 /// The text that completes an IF statement in the selected dialect.
-inline std::string_view ThenText(const RunState& run) { return Forms(run).then_text; }
+inline std::string_view ThenText(const SecondPass& pass) { return Forms(pass.options).then_text; }
 
 /// The innermost mark, or NUL when no block is open.
-inline char TopMark(const RunState& run) { return run.BlockStack.top(); }
+inline char TopMark(const SecondPass& pass) { return pass.BlockStack.top(); }
 
 /// Pushes a mark; a mark pushed onto a full stack is lost.
-inline void PushMark(RunState& run, char mark) {
-  if (run.BlockStack.size() < kMaxBlockMarks) run.BlockStack.push_back(mark);
+inline void PushMark(SecondPass& pass, char mark) {
+  if (pass.BlockStack.size() < kMaxBlockMarks) pass.BlockStack.push_back(mark);
 }
 
 /// IndentUnit repeated `count` times; `count` is at most one more than the
 /// marks BlockStack holds.
-inline std::string_view Indentation(const RunState& run, size_t count) {
-  return std::string_view(run.Options.IndentText).substr(0, count * run.Options.IndentUnit.size());
+inline std::string_view Indentation(const SecondPass& pass, size_t count) {
+  return std::string_view(pass.options.IndentText)
+      .substr(0, count * pass.options.IndentUnit.size());
 }
 
 /// OpenPendingBlock and CloseLineBlocks once their top mark is found.
-void OpenIfBlock(RunState& run);
-void CloseIfBlocks(RunState& run);
+void OpenIfBlock(SecondPass& pass);
+void CloseIfBlocks(SecondPass& pass);
 
 /// Before a statement is written: completes an IF whose THEN was never met
 /// and opens the block of one whose THEN was. Most statements have none, so
 /// the test of the top mark is inline.
-inline void OpenPendingBlock(RunState& run) {
-  char top = TopMark(run);
-  if (top == '_' || top == 'i') OpenIfBlock(run);
+inline void OpenPendingBlock(SecondPass& pass) {
+  char top = TopMark(pass);
+  if (top == '_' || top == 'i') OpenIfBlock(pass);
 }
 
 /// Whether OpenPendingBlock or, at a line's end, CloseLineBlocks has an IF
 /// block on top of the stack to open or to close.
-inline bool IfBlockOnTop(const RunState& run) {
-  char top = TopMark(run);
+inline bool IfBlockOnTop(const SecondPass& pass) {
+  char top = TopMark(pass);
   return top == '_' || top == 'i' || top == 'I';
 }
 
 /// At the end of a source line: closes the IF blocks on top of the stack.
-inline void CloseLineBlocks(RunState& run) {
-  if (TopMark(run) == 'I') CloseIfBlocks(run);
+inline void CloseLineBlocks(SecondPass& pass) {
+  if (TopMark(pass) == 'I') CloseIfBlocks(pass);
 }
 
 }  // namespace morv

@@ -1,15 +1,14 @@
-// Every text that a dialect gives a keyword, an operator, a comment or a
-// block, in one table: a row a dialect, in the order of TargetDialect (none,
-// structured BASIC, Pascal, C). A form that is none (a null view) keeps the
-// source's keyword as it stands. The Pascal lines of ELSE and of an IF
-// block's opening, its string quotes and the "_Str" of "$" names are the
-// converter's rules around these texts.
+// Every text that a dialect gives a keyword, an operator, a comment, a
+// block, a "$" name or the header, in one table: a row a dialect, in the
+// order of TargetDialect (none, structured BASIC, Pascal, C). A form that is
+// none (a null view) keeps the source's keyword as it stands.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
-#include "base/run_state.h"
+#include "base/run_options.h"
 
 namespace morv {
 
@@ -17,6 +16,9 @@ namespace morv {
 struct Affixes {
   std::string_view prefix;  // none (a null view): the keyword stays
   std::string_view suffix = "";
+  /// A Write form: where in the prefix "Ln" goes when the statement does not
+  /// end in ";" (0: no Write form).
+  size_t write_ln = 0;
 };
 
 /// True for a form that there is: a null view stands for none.
@@ -47,8 +49,18 @@ struct DialectForms {
   bool return_only_outside_blocks;  // inside a block RETURN stays
   // Blocks.
   std::string_view then_text;    // completes an IF statement
-  std::string_view else_text;    // the ELSE line; null: Pascal's three lines
+  std::string_view else_text;    // the ELSE line; none: the three lines below
+  std::string_view else_close;   // ends the THEN part's block before ELSE
+  std::string_view else_line;    // ELSE on a line of its own
+  std::string_view block_open;   // a line that opens an IF block; none: no line
   std::string_view close_block;  // after an IF block, if any
+  // String literals.
+  std::string_view string_quote;       // their quotes; none: they stay
+  std::string_view apostrophe_inside;  // an apostrophe inside one
+  // Names and the header.
+  std::string_view dollar_name;  // what a name's "$" becomes; none: it stays
+  std::string_view header_note;  // the header's line for the dialect; none: no lines
+  std::string_view dollar_note;  // the line after it
 };
 
 // clang-format off
@@ -60,7 +72,9 @@ inline constexpr std::array<DialectForms, 4> kDialectForms = {{
      .if_form = {}, .for_form = {}, .to_form = {}, .while_form = {}, .chr_form = {},
      .print_alone = {}, .print = {}, .lprint_alone = {}, .lprint = {},
      .return_form = {}, .return_only_outside_blocks = false,
-     .then_text = " THEN", .else_text = "    ELSE", .close_block = {}},
+     .then_text = " THEN", .else_text = "    ELSE", .else_close = {}, .else_line = {},
+     .block_open = {}, .close_block = {}, .string_quote = {}, .apostrophe_inside = {},
+     .dollar_name = {}, .header_note = {}, .dollar_note = {}},
     {  // Structured BASIC.
      .not_equal = " <> ", .assignment = " = ", .comparison = " = ",
      .comment_open = "' ", .comment_close = "",
@@ -68,17 +82,23 @@ inline constexpr std::array<DialectForms, 4> kDialectForms = {{
      .if_form = {}, .for_form = {}, .to_form = {}, .while_form = {}, .chr_form = {},
      .print_alone = {}, .print = {}, .lprint_alone = {}, .lprint = {},
      .return_form = {"END SUB"}, .return_only_outside_blocks = true,
-     .then_text = " THEN", .else_text = "    ELSE", .close_block = "    END IF"},
+     .then_text = " THEN", .else_text = "    ELSE", .else_close = {}, .else_line = {},
+     .block_open = {}, .close_block = "    END IF", .string_quote = {}, .apostrophe_inside = {},
+     .dollar_name = {}, .header_note = {}, .dollar_note = {}},
     {  // Pascal.
      .not_equal = " <> ", .assignment = " := ", .comparison = " = ",
      .comment_open = "{ ", .comment_close = " }",
      .hex_prefix = "$", .hex_suffix = "",
      .if_form = {"If "}, .for_form = {"For ", " do"}, .to_form = " to ",
      .while_form = {"While ", " do"}, .chr_form = {"chr "},
-     .print_alone = {"WriteLn"}, .print = {"Write (", ")"},
-     .lprint_alone = {"WriteLn (lpt)"}, .lprint = {"Write (lpt, ", ")"},
+     .print_alone = {"WriteLn"}, .print = {"Write (", ")", 5},
+     .lprint_alone = {"WriteLn (lpt)"}, .lprint = {"Write (lpt, ", ")", 5},
      .return_form = {"Exit"}, .return_only_outside_blocks = false,
-     .then_text = " then", .else_text = {}, .close_block = "    end;"},
+     .then_text = " then", .else_text = {}, .else_close = "    end", .else_line = "else",
+     .block_open = "    begin", .close_block = "    end;", .string_quote = "'",
+     .apostrophe_inside = "''",
+     .dollar_name = "_Str", .header_note = "Pascal modifications",
+     .dollar_note = "(\"$\" --converted to \"_Str\")"},
     {  // C.
      .not_equal = " != ", .assignment = " = ", .comparison = " == ",
      .comment_open = "/* ", .comment_close = " */",
@@ -88,12 +108,15 @@ inline constexpr std::array<DialectForms, 4> kDialectForms = {{
      .print_alone = {"printf (", ")"}, .print = {"printf (", ")"},
      .lprint_alone = {"fprintf (stdprn, ", ")"}, .lprint = {"fprintf (stdprn, ", ")"},
      .return_form = {"return"}, .return_only_outside_blocks = false,
-     .then_text = ")  {", .else_text = "else  {", .close_block = "}"},
+     .then_text = ")  {", .else_text = "else  {", .else_close = {}, .else_line = {},
+     .block_open = {}, .close_block = "}", .string_quote = {}, .apostrophe_inside = {},
+     .dollar_name = "_Str", .header_note = "C modifications",
+     .dollar_note = "(\"$\" --converted to \"_Str\")"},
 }};
 // clang-format on
 
-inline const DialectForms& Forms(const RunState& run) {
-  return kDialectForms[run.Options.TargetDialect];
+inline const DialectForms& Forms(const RunOptions& options) {
+  return kDialectForms[options.TargetDialect];
 }
 
 }  // namespace morv

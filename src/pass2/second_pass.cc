@@ -4,12 +4,13 @@
 #include <string_view>
 
 #include "base/failure.h"
-#include "base/name_lists.h"
-#include "base/run_state.h"
-#include "convert/statement_converter.h"
+#include "pass1/program_facts.h"
 #include "pass2/block_stack.h"
+#include "pass2/second_pass_state.h"
 #include "pass2/statement_assembly.h"
+#include "pass2/statement_converter.h"
 #include "scan/line_reader.h"
+#include "scan/progress_line.h"
 #include "scan/scanner.h"
 
 namespace morv {
@@ -20,15 +21,15 @@ constexpr size_t kLabelWidth = 8;
 
 /// Makes WorkLine the line's label: "L" and the number, then a tab, or
 /// blanks up to the label field's width, which a longer label is cut to.
-void PutLabel(RunState& run) {
-  std::string_view number = run.LineNumberText;
-  TextBuffer& work = run.WorkLine;
+void PutLabel(SecondPass& pass) {
+  std::string_view number = pass.Line.LineNumberText;
+  TextBuffer& work = pass.WorkLine;
   work.reserve(1 + number.size() + kLabelWidth);
   char* put = work.data();
   put[0] = 'L';
   CopyText(put + 1, number.data(), number.size());
   size_t size = 1 + number.size();
-  if (run.Options.UseTabs) {
+  if (pass.options.UseTabs) {
     put[size++] = '\t';
   } else {
     std::memcpy(put + size, "        ", kLabelWidth);
@@ -39,24 +40,26 @@ void PutLabel(RunState& run) {
 
 }  // namespace
 
-void RunSecondPass(RunState& run) {
-  run.BlockStack.clear();
-  run.ResultFile.WriteLine("");
-  run.ResultFile.WriteLine("Start:");
+void RunSecondPass(RunIO& io, const RunOptions& options, const ProgramFacts& facts) {
+  SecondPass pass(io, options);
+  ProgressLine progress(io.Console, io.DirectConsole);
+  io.ResultFile.WriteLine("");
+  io.ResultFile.WriteLine("Start:");
   do {
-    run.SourceLine.clear();
+    pass.Line.SourceLine.clear();
     // A failed read has ended the run in ReadSourceLine.
-    ReadSourceLine(run);
-    if (run.ReferencedLines.Contains(run.LineNumberText)) {
-      PutLabel(run);
+    ReadSourceLine(io, pass.Line, progress);
+    StartLine(pass);
+    if (facts.ReferencedLines.Contains(pass.Line.LineNumberText)) {
+      PutLabel(pass);
       // Indentation holds only until the next label.
-      run.BlockStack.clear();
+      pass.BlockStack.clear();
     } else {
-      run.WorkLine.append(Indentation(run, run.BlockStack.size() + 1));
+      pass.WorkLine.append(Indentation(pass, pass.BlockStack.size() + 1));
     }
-    ConvertLine(run);
-  } while (!run.SourceFile.AtEnd());
-  run.Console << "\r   Second pass completed.\n";
+    ConvertLine(pass);
+  } while (!io.SourceFile.AtEnd());
+  io.Console << "\r   Second pass completed.\n";
 }
 
 }  // namespace morv

@@ -3,10 +3,13 @@
 
 namespace morv {
 
-struct RunState;
+struct ProgramFacts;
+struct RunIO;
+struct RunOptions;
 
 /// Reads the source again and writes "Start:" and every statement, with labels
-/// on referenced lines and the bodies of blocks indented.
-void RunSecondPass(RunState& run);
+/// on the lines that `facts` holds referenced and the bodies of blocks
+/// indented.
+void RunSecondPass(RunIO& io, const RunOptions& options, const ProgramFacts& facts);
 
 }  // namespace morv

@@ -1,24 +1,25 @@
 #include "pass2/statement_assembly.h"
 
 #include "base/failure.h"
-#include "base/run_state.h"
 #include "base/text_utils.h"
 #include "pass2/block_stack.h"
+#include "pass2/second_pass_state.h"
 #include "scan/scanner.h"
 
 namespace morv {
 
-void ReplaceKeyword(RunState& run, std::string_view text) {
-  LineCursor cursor = LineCursor::Load(run, text.size());
-  cursor.ReplaceKeyword(cursor.work + run.KeywordStart, text);
-  cursor.Store(run);
+void ReplaceKeyword(SecondPass& pass, std::string_view text) {
+  LineCursor cursor = LoadCursor(pass, text.size());
+  cursor.ReplaceKeyword(cursor.work + pass.KeywordStart, text);
+  StoreCursor(pass, cursor);
 }
 
-void ReplaceKeywordWithAffixes(RunState& run, std::string_view prefix, std::string_view suffix) {
-  run.WorkLine.resize(run.KeywordStart);
-  if (prefix.substr(0, 7) == "Write (") run.WriteLnPosition = run.KeywordStart + 6;
-  AppendText(run, prefix);
-  if (!suffix.empty()) run.LineSuffix.insert(0, suffix);
+void ReplaceKeywordWithAffixes(SecondPass& pass, const Affixes& form) {
+  pass.WorkLine.resize(pass.KeywordStart);
+  // WriteLnPosition counts from 1: 0 is none.
+  if (form.write_ln != 0) pass.WriteLnPosition = pass.KeywordStart + form.write_ln + 1;
+  AppendText(pass, form.prefix);
+  if (!form.suffix.empty()) pass.LineSuffix.insert(0, form.suffix);
 }
 
 namespace {
@@ -47,76 +48,76 @@ void TrimStatement(TextBuffer& work) {
 /// Inline in each caller: a statement's write is short, and the call would
 /// cost a good part of it.
 template <Assembly kAssembly>
-[[gnu::always_inline]] inline void WriteStatement(RunState& run) {
-  TextBuffer& work = run.WorkLine;
+[[gnu::always_inline]] inline void WriteStatement(SecondPass& pass) {
+  TextBuffer& work = pass.WorkLine;
   TrimStatement<kAssembly>(work);
-  if ((run.CommentRun | run.WriteLnPosition) == 0) {
+  if ((pass.CommentRun | pass.WriteLnPosition) == 0) {
     // Most statements: no comment run to end or to keep, and no Write.
-    OpenPendingBlock(run);
-    WriteResultLine(run, work, run.LineSuffix);
+    OpenPendingBlock(pass);
+    WriteResultLine(pass, work, pass.LineSuffix);
   } else {
-    if (run.CodeAfterComment && run.CommentRun != 0) {
-      run.CommentRun = 0;
-      run.CodeAfterComment = false;
-      run.ResultFile.WriteLine("");
+    if (pass.CodeAfterComment && pass.CommentRun != 0) {
+      pass.CommentRun = 0;
+      pass.CodeAfterComment = false;
+      pass.io.ResultFile.WriteLine("");
     }
-    if (!(run.CommentRun != 0 && work.empty())) {
-      if (run.WriteLnPosition != 0) {
+    if (!(pass.CommentRun != 0 && work.empty())) {
+      if (pass.WriteLnPosition != 0) {
         if (!work.empty() && work.back() == ';') {
           work.pop_back();
         } else {
-          work.insert(std::min(run.WriteLnPosition - 1, work.size()), "Ln");
+          work.insert(std::min(pass.WriteLnPosition - 1, work.size()), "Ln");
         }
       } else {
-        OpenPendingBlock(run);
+        OpenPendingBlock(pass);
       }
-      WriteResultLine(run, work, run.LineSuffix);
+      WriteResultLine(pass, work, pass.LineSuffix);
     }
   }
-  if (run.SourceLine.size() <= 1) CloseLineBlocks(run);
+  if (pass.Line.SourceLine.size() <= 1) CloseLineBlocks(pass);
 }
 
 /// WriteStatement for the empty line after a source line's last statement,
 /// just written, and the assembly started as at a line's start: that
 /// statement has already ended the comment run that code ends.
-void WriteEmptyLine(RunState& run) {
-  if (run.CommentRun == 0) {
-    OpenPendingBlock(run);
+void WriteEmptyLine(SecondPass& pass) {
+  if (pass.CommentRun == 0) {
+    OpenPendingBlock(pass);
     // Most often no block opens: the empty line is CR LF alone.
-    if (run.WorkLine.empty())
-      WriteResultLine(run, "");
+    if (pass.WorkLine.empty())
+      WriteResultLine(pass, "");
     else
-      WriteResultLine(run, run.WorkLine, run.LineSuffix);
+      WriteResultLine(pass, pass.WorkLine, pass.LineSuffix);
   }
-  if (run.SourceLine.size() <= 1) CloseLineBlocks(run);
+  if (pass.Line.SourceLine.size() <= 1) CloseLineBlocks(pass);
 }
 
 }  // namespace
 
-void FlushStatement(RunState& run) {
-  WriteStatement<Assembly::kAny>(run);
-  run.WorkLine.clear();
-  run.WorkLine.append(Indentation(run, run.BlockStack.size() + 1));
-  StartStatement(run);
+void FlushStatement(SecondPass& pass) {
+  WriteStatement<Assembly::kAny>(pass);
+  pass.WorkLine.clear();
+  pass.WorkLine.append(Indentation(pass, pass.BlockStack.size() + 1));
+  StartStatement(pass);
 }
 
-void EndSourceLine(RunState& run) { WriteStatement<Assembly::kAny>(run); }
+void EndSourceLine(SecondPass& pass) { WriteStatement<Assembly::kAny>(pass); }
 
-void EndLastStatement(RunState& run) {
-  if ((run.CommentRun | run.WriteLnPosition) == 0 && !IfBlockOnTop(run)) {
+void EndLastStatement(SecondPass& pass) {
+  if ((pass.CommentRun | pass.WriteLnPosition) == 0 && !IfBlockOnTop(pass)) {
     // Most lines: no comment run, no Write and no IF block to open or to
     // close, so the statement and the empty line go out in one write.
-    TrimStatement<Assembly::kNotBlank>(run.WorkLine);
-    run.ResultFile.WriteLineAndEmptyLine(run.WorkLine, run.LineSuffix);
-    if (run.PendingIO.IsSet()) CheckIO(run);
-    StartLine(run);
+    TrimStatement<Assembly::kNotBlank>(pass.WorkLine);
+    pass.io.ResultFile.WriteLineAndEmptyLine(pass.WorkLine, pass.LineSuffix);
+    if (pass.io.PendingIO.IsSet()) CheckIO(pass.io);
+    StartLine(pass);
     return;
   }
-  WriteStatement<Assembly::kNotBlank>(run);
+  WriteStatement<Assembly::kNotBlank>(pass);
   // The blank statement that FlushStatement would start is the empty line:
   // only the assembly that it reads is reset, as at a line's start.
-  StartLine(run);
-  WriteEmptyLine(run);
+  StartLine(pass);
+  WriteEmptyLine(pass);
 }
 
 }  // namespace morv

@@ -4,49 +4,57 @@
 #include <string_view>
 
 #include "base/failure.h"
-#include "base/run_state.h"
+#include "pass2/dialect_forms.h"
+#include "pass2/second_pass_state.h"
 #include "scan/scanner.h"
 
 namespace morv {
 
 /// Writes `first` and `second` as one line of the result file; a failed write
-/// ends the run. Only a failed write has anything to report, so the check
+/// ends the pass. Only a failed write has anything to report, so the check
 /// of the pending error is inline.
-inline void WriteResultLine(RunState& run, std::string_view first, std::string_view second = {}) {
-  run.ResultFile.WriteLine(first, second);
-  if (run.PendingIO.IsSet()) CheckIO(run);
+inline void WriteResultLine(SecondPass& pass, std::string_view first,
+                            std::string_view second = {}) {
+  pass.io.ResultFile.WriteLine(first, second);
+  if (pass.io.PendingIO.IsSet()) CheckIO(pass.io);
 }
 
-/// Values of AppendQuote's kind.
-enum QuoteKind { kStringDelimiter = 1, kDoubledApostrophe = 2 };
+/// Appends `text` to WorkLine.
+inline void AppendText(SecondPass& pass, std::string_view text) { pass.WorkLine.append(text); }
+
+/// A matched keyword other than a comment's ends a run of comments.
+inline void NoteCodeAfterComment(SecondPass& pass, bool comment) {
+  if (pass.CommentRun != 0 && !comment) pass.CodeAfterComment = true;
+}
 
 /// Replaces the keyword just matched by `text`, with the spaces on both sides
 /// of it normalised to those `text` carries.
-void ReplaceKeyword(RunState& run, std::string_view text);
+void ReplaceKeyword(SecondPass& pass, std::string_view text);
 
-/// Replaces the keyword just matched by `prefix` and puts `suffix` in front of
-/// LineSuffix, which is written after the statement.
-void ReplaceKeywordWithAffixes(RunState& run, std::string_view prefix, std::string_view suffix);
+/// Replaces the keyword just matched by the form's prefix and puts its suffix
+/// in front of LineSuffix, which is written after the statement; a Write form
+/// notes where its "Ln" would go.
+void ReplaceKeywordWithAffixes(SecondPass& pass, const Affixes& form);
 
-/// Appends the Pascal form of the first character of SourceLine (a double
-/// quote or an apostrophe of a string literal) and deletes that character,
-/// on the converter's cursor.
-inline void AppendQuote(LineCursor& cursor, QuoteKind kind) {
-  cursor.Append(kind == kStringDelimiter ? "'" : "''");
+/// Appends `text`, the dialect's form of the first character of SourceLine
+/// (a double quote or an apostrophe of a string literal), and drops that
+/// character, on the converter's cursor.
+inline void AppendQuote(LineCursor& cursor, std::string_view text) {
+  cursor.Append(text);
   if (!cursor.SourceEmpty()) ++cursor.source;
 }
 
 /// Writes WorkLine and LineSuffix as one line of the result file, keeping the
 /// comment-run and Write/WriteLn rules, and starts the next statement.
-void FlushStatement(RunState& run);
+void FlushStatement(SecondPass& pass);
 
 /// Writes the empty line after a source line's statements (the blank
 /// statement that ConvertLine leaves), as FlushStatement does, but starts no
 /// statement: the next source line starts its own (StartLine).
-void EndSourceLine(RunState& run);
+void EndSourceLine(SecondPass& pass);
 
 /// FlushStatement for a source line's last statement, which is not blank
 /// (EndSourceLine takes a blank one), then EndSourceLine.
-void EndLastStatement(RunState& run);
+void EndLastStatement(SecondPass& pass);
 
 }  // namespace morv

@@ -2,7 +2,7 @@
 // if any, for both passes. A word is a keyword only when its whole run of
 // name characters is the keyword, since a keyword that a name character
 // follows is the front of a longer name; a symbol keyword is the longest of
-// those that begin with its character, in the order the converter tries them.
+// those that begin with its character ("<>" and "<=" before "<").
 #pragma once
 
 #include <array>
@@ -18,7 +18,7 @@ namespace morv {
 
 enum class Keyword : uint8_t {
   kNone,
-  // Symbols, in the order of the converter's tests.
+  // Symbols.
   kNotEqual,
   kLessEqual,
   kGreaterEqual,
@@ -191,20 +191,7 @@ inline Keyword WordKeyword(std::string_view text, size_t size) {
   return Keyword::kNone;
 }
 
-/// The length of the run of name characters that begins `text` with its
-/// first character. Most names are shorter than eight: where the text has
-/// eight characters, those are tested with no test for the text's end.
-inline uint32_t NameRunLength(std::string_view text) {
-  if (text.size() >= 8) {
-    for (uint32_t n = 1; n < 8; ++n) {
-      if (!IsNameChar(text[n])) return n;
-    }
-    return static_cast<uint32_t>(8 + RunLength(text, 8, IsNameChar));
-  }
-  return static_cast<uint32_t>(1 + RunLength(text, 1, IsNameChar));
-}
-
-/// ClassifyToken for a token that does not begin with a name character.
+/// The class of a token that does not begin with a name character.
 inline TokenClass ClassifySymbol(std::string_view text) {
   // Only three symbols look at the character after them.
   auto next = [text] { return text.size() > 1 ? text[1] : '\0'; };
@@ -243,31 +230,6 @@ inline TokenClass ClassifySymbol(std::string_view text) {
       break;
   }
   return {};
-}
-
-/// The class of the token at the front of `text`, which is not empty and does
-/// not begin with a blank.
-inline TokenClass ClassifyToken(std::string_view text) {
-  if (IsNameChar(text[0])) {
-    uint32_t size = NameRunLength(text);
-    return {WordKeyword(text, size), size};
-  }
-  return ClassifySymbol(text);
-}
-
-/// Tests whether the keyword `keyword` (its text, in upper case) stands at the
-/// front of SourceLine and, if so, moves it and the spaces and tabs after it.
-/// Sets KeywordStart and moves the blanks before the keyword either way; a
-/// match counts one token.
-inline bool MatchKeyword(RunState& run, std::string_view keyword) {
-  run.KeywordStart = run.WorkLine.size();
-  MoveBlanks(run);
-  if (run.SourceLine.empty()) return false;
-  Keyword wanted = ClassifyToken(keyword).keyword;
-  TokenClass token = ClassifyToken(run.SourceLine.view());
-  if (wanted == Keyword::kNone || token.keyword != wanted) return false;
-  TakeKeyword(run, token.size, wanted == Keyword::kRem || wanted == Keyword::kApostrophe);
-  return true;
 }
 
 }  // namespace morv

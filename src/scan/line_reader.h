@@ -2,12 +2,76 @@
 // statements left in SourceLine with an end-of-line marker.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "base/text_buffer.h"
+#include "scan/scan_line.h"
+#include "scan/scanner.h"
+
 namespace morv {
 
-struct RunState;
+struct RunIO;
+class ProgressLine;
 
-/// Reads the next line of SourceFile, polls the break request first, counts
-/// the line and shows the progress line.
-void ReadSourceLine(RunState& run);
+/// The line that ReadSourceLine read last, which a pass owns.
+struct CurrentLine {
+  /// The statements, not yet scanned, and the end-of-line marker.
+  ScanLine SourceLine;
+  /// The digits that began the line.
+  TextBuffer LineNumberText;
+  /// The lines read so far in this pass.
+  int64_t LineCounter = 0;
+};
+
+namespace detail {
+
+/// The end of the run of digits at `text`, which a character that is no
+/// digit ends. `sixteen` tells that sixteen characters can be read there,
+/// `eight` that eight can: a number of up to fifteen or seven digits is then
+/// measured in one step. Without `sixteen` (and without SSE2) it is the
+/// twin that the tests hold the sixteen-character step to.
+inline const char* DigitsEnd(const char* text, bool sixteen, bool eight) {
+#if defined(__SSE2__)
+  if (sixteen) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    // A digit is at most 9 above '0'; any other byte, counted modulo 256, is further.
+    __m128i above_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(above_zero, _mm_set1_epi8(9)), above_zero);
+    unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0xFFFFu;
+    if (other != 0) return text + std::countr_zero(other);
+    text += 16;
+    eight = false;
+  }
+#else
+  (void)sixteen;
+#endif
+  if (eight && std::endian::native == std::endian::little) {
+    uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    // A byte's top bit in the three terms marks a code above 127, one above
+    // '9' and one below '0'; no term carries from one byte into the next.
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    uint64_t low = word & kLow7;
+    uint64_t other =
+        (word | (low + 0x4646464646464646ull) | (0xAFAFAFAFAFAFAFAFull - low)) & ~kLow7;
+    if (other != 0) return text + (std::countr_zero(other) >> 3);
+    text += 8;
+  }
+  while (IsDigit(*text)) ++text;
+  return text;
+}
+
+}  // namespace detail
+
+/// Reads the next line of the source into `line`: polls the break request
+/// first, counts the line and shows `progress`. A scan that left text of
+/// the line before ends the run.
+void ReadSourceLine(RunIO& io, CurrentLine& line, ProgressLine& progress);
 
 }  // namespace morv

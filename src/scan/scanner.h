@@ -1,5 +1,5 @@
-// Moving text from the front of SourceLine to the end of WorkLine, and
-// matching keywords there.
+// The character classes of a source line, and moving text from the front of
+// SourceLine to the end of the text being assembled.
 #pragma once
 
 #include <algorithm>
@@ -14,8 +14,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "base/run_state.h"
+#include "base/text_buffer.h"
 #include "base/text_utils.h"
+#include "scan/scan_line.h"
 
 namespace morv {
 
@@ -178,12 +179,32 @@ size_t LineRunEnd(std::string_view source, size_t from, Predicate is) {
   return n;
 }
 
-/// Appends `text` to WorkLine.
-inline void AppendText(RunState& run, std::string_view text) { run.WorkLine.append(text); }
+/// Reads the line numbers that a GOTO, GOSUB, THEN or ELSE leads to, from
+/// `p` on, as both passes read them: a list that commas part, each number
+/// after blanks and commas and followed by blanks. Calls `separator(c)` for
+/// each blank and comma, and `number(digits, digits_end)` for each number's
+/// digits, which are none where a comma or the list's end comes first;
+/// returns where the list ends, at `end` at the latest. With `kMarkerEnds`
+/// the text ends in the end-of-line marker, which ends every run: then only
+/// the list's end is tested for.
+template <bool kMarkerEnds, typename OnSeparator, typename OnNumber>
+[[gnu::always_inline]] inline const char* ReadJumpTargets(const char* p, const char* end,
+                                                          OnSeparator separator, OnNumber number) {
+  auto more = [&p, end] { return kMarkerEnds || p != end; };
+  do {
+    while (more() && (*p == ' ' || *p == ',')) separator(*p++);
+    const char* digits = p;
+    while (more() && IsDigit(*p)) ++p;
+    number(digits, p);
+    while (more() && *p == ' ') separator(*p++);
+  } while (p != end && *p == ',');
+  return p;
+}
 
-/// The front of SourceLine and the end of WorkLine, held apart from RunState
-/// while a line is taken apart: a character stored into WorkLine then cannot
-/// make the compiler reload either of them. `Load` reserves room for
+/// The front of a source line and the end of the text assembled from it
+/// (WorkLine in the second pass), held apart from their owners while a line
+/// is taken apart: a character stored into the text then cannot make the
+/// compiler reload either of them. `Load` reserves room for
 /// everything the converter may write for what is left of the line, so no
 /// single move checks for room; `Store` hands both back.
 struct LineCursor {
@@ -200,16 +221,15 @@ struct LineCursor {
   const char* floor;  // the line is readable from here to source_end
 
   /// With room for `extra` more characters besides.
-  static LineCursor Load(RunState& run, size_t extra = 0) {
-    std::string_view rest = run.SourceLine.view();
-    TextBuffer& work = run.WorkLine;
+  static LineCursor Load(const ScanLine& source_line, TextBuffer& work, size_t extra = 0) {
+    std::string_view rest = source_line.view();
     size_t size = work.size();
     work.reserve(size + kRoomPerChar * rest.size() + extra + kSpareRoom);
     return {rest.data(), rest.data() + rest.size(), work.data(), work.data() + size, rest.data()};
   }
-  void Store(RunState& run) const {
-    run.SourceLine.SetFront(source);
-    run.WorkLine.set_size(WorkSize());
+  void Store(ScanLine& source_line, TextBuffer& work) const {
+    source_line.SetFront(source);
+    work.set_size(WorkSize());
   }
 
   bool SourceEmpty() const { return source == source_end; }
@@ -285,46 +305,5 @@ struct LineCursor {
     while (source != source_end && *source == ' ') ++source;
   }
 };
-
-/// A matched keyword other than a comment's ends a run of comments.
-inline void NoteCodeAfterComment(RunState& run, bool comment) {
-  if (run.CommentRun != 0 && !comment) run.CodeAfterComment = true;
-}
-
-/// The token count and the end of a comment run, for a matched keyword.
-inline void CountKeyword(RunState& run, bool comment) {
-  NoteCodeAfterComment(run, comment);
-  ++run.TokenCounts[static_cast<size_t>(run.ParenLevel)];
-}
-
-/// Ends the run: MoveChars found SourceLine empty.
-[[noreturn]] void AbortOnEmptySource(RunState& run);
-
-/// Moves the first `count` characters of SourceLine to WorkLine; the
-/// end-of-line marker vanishes when it is moved. Ends the run when SourceLine
-/// is empty.
-inline void MoveChars(RunState& run, size_t count) {
-  if (run.SourceLine.empty()) AbortOnEmptySource(run);
-  LineCursor cursor = LineCursor::Load(run);
-  cursor.MoveChars(count < cursor.SourceSize() ? count : cursor.SourceSize());
-  cursor.Store(run);
-}
-inline void MoveChar(RunState& run) { MoveChars(run, 1); }
-
-/// Moves the blanks at the front of SourceLine, as every keyword test does first.
-inline void MoveBlanks(RunState& run) {
-  LineCursor cursor = LineCursor::Load(run);
-  cursor.MoveBlanks();
-  cursor.Store(run);
-}
-
-/// Moves a keyword of `size` characters that the classifier found, and the
-/// spaces and tabs after it; counts one token.
-inline void TakeKeyword(RunState& run, size_t size, bool comment) {
-  LineCursor cursor = LineCursor::Load(run);
-  cursor.MoveKeyword(size);
-  cursor.Store(run);
-  CountKeyword(run, comment);
-}
 
 }  // namespace morv

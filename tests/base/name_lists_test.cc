@@ -1,6 +1,7 @@
 #include "base/name_lists.h"
 
-#include "base/run_state.h"
+#include "base/files.h"
+#include "base/run_io.h"
 #include "test_support.h"
 
 namespace morv {
@@ -18,14 +19,11 @@ TEST(NameListTest, KeepsOrderDuplicatesAndExactCase) {
   EXPECT_EQ((std::vector<std::string>{"A", "B", "C", "B"}), texts);
   EXPECT_EQ(nullptr, list.Find("a"));
 
-  // The newest match is the result, and every match counts a hit.
-  NameNode* found = list.Find("B");
+  // The newest match is the result.
+  const NameNode* found = list.Find("B");
   ASSERT_NE(nullptr, found);
   EXPECT_EQ(&list.entries()[3], found);
-  list.Find("B");
-  EXPECT_EQ(2, list.entries()[1].HitCount);
-  EXPECT_EQ(2, list.entries()[3].HitCount);
-  EXPECT_EQ(0, list.entries()[0].HitCount);
+  EXPECT_EQ(&list.entries()[0], list.Find("A"));
 }
 
 TEST(NameListTest, FindsEveryTextOfALargeList) {
@@ -34,7 +32,7 @@ TEST(NameListTest, FindsEveryTextOfALargeList) {
   for (int i = 0; i < count; ++i) list.Append(std::to_string(i * 10));
   for (int i = 0; i < count; ++i) {
     std::string text = std::to_string(i * 10);
-    NameNode* found = list.Find(text);
+    const NameNode* found = list.Find(text);
     ASSERT_NE(nullptr, found) << text;
     ASSERT_EQ(text, found->EntryText);
     ASSERT_EQ(nullptr, list.Find(text + "5")) << text;
@@ -42,18 +40,15 @@ TEST(NameListTest, FindsEveryTextOfALargeList) {
   EXPECT_EQ(static_cast<size_t>(count), list.size());
 }
 
-TEST(NameListTest, RecordNameKeepsOneEntryATextAndCountsHits) {
+TEST(NameListTest, RecordNameKeepsOneEntryAText) {
   std::ostringstream console;
-  RunState run(console);
+  RunIO io(console);
   NameList list;
-  for (const char* text : {"B", "A", "B", "B$", "A", "b"}) RecordName(run, text, list);
+  for (const char* text : {"B", "A", "B", "B$", "A", "b"}) RecordName(io, text, list);
   std::vector<std::string> texts;
   for (const NameNode& node : list.entries()) texts.push_back(node.EntryText);
   EXPECT_EQ((std::vector<std::string>{"B", "A", "B$", "b"}), texts);
-  EXPECT_EQ(1, list.entries()[0].HitCount);
-  EXPECT_EQ(1, list.entries()[1].HitCount);
-  EXPECT_EQ(0, list.entries()[2].HitCount);
-  EXPECT_EQ(4 * sizeof(NameNode) + 5, run.NodeMemoryUsed);
+  EXPECT_EQ(4 * sizeof(NameNode) + 5, io.NodeMemoryUsed);
 }
 
 TEST(NameListTest, TellsApartTextsThatDifferInOneCharacter) {
@@ -77,43 +72,43 @@ TEST(NameListTest, TellsApartTextsThatDifferInOneCharacter) {
     list.Append(text);
   }
   for (const std::string& text : texts) {
-    NameNode* found = list.Find(text);
+    const NameNode* found = list.Find(text);
     ASSERT_NE(nullptr, found) << text;
     EXPECT_EQ(text, found->EntryText);
-    EXPECT_EQ(1, found->HitCount) << text;
   }
 }
 
 using NameListWriteTest = TempDirTest;
 
-TEST_F(NameListWriteTest, WritesPlainAndStringLists) {
-  std::ostringstream console;
-  RunState run(console);
-  run.ResultFile.Create("OUT");
+TEST_F(NameListWriteTest, WritesAnEntryALineOldestFirst) {
+  PendingError pending;
+  ResultFile out(pending);
+  out.Create("OUT");
   NameList strings;
   strings.Append("A$");
   strings.Append("AB$");
   strings.Append("X$Y$");
-  WriteNameList(run, strings);
-  WriteStringNameList(run, strings);
-  WriteNameList(run, NameList());
-  run.ResultFile.Close();
+  WriteNameList(out, "        ", strings);
+  WriteNameList(out, "\t", NameList());
+  WriteNameList(out, "\t", strings);
+  out.Close();
   EXPECT_EQ(
       "        A$\r\n        AB$\r\n        X$Y$\r\n"
-      "        A_Str\r\n        AB_Str\r\n        X_Str\r\n",
+      "\tA$\r\n\tAB$\r\n\tX$Y$\r\n",
       ReadFile("OUT"));
 }
 
 TEST_F(NameListWriteTest, ExhaustedNodeMemoryEndsTheRun) {
   WriteFile("PROG.BAS", Lines({"10 A=1", "20 B=2", "30 C=3"}));
   std::ostringstream console;
-  RunState run(console);
-  run.NodeMemoryLimit = 2 * (sizeof(NameNode) + 1);
-  RunResult result = Run(run, {"PROG"});
+  RunIO io(console);
+  io.NodeMemoryLimit = 2 * (sizeof(NameNode) + 1);
+  RunResult result = Run(io, {"PROG"});
   EXPECT_EQ(8, result.exit_code);
   EXPECT_NE(std::string::npos, result.console.find("\r 3, L30 Insufficient memory\n\n"))
       << result.console;
-  EXPECT_EQ(2u, run.VariableNames.size());
+  // Two names took the allowance; the third found none left.
+  EXPECT_EQ(2 * (sizeof(NameNode) + 1), io.NodeMemoryUsed);
   EXPECT_EQ("", ReadFile("PROG.MRV"));
 }
 

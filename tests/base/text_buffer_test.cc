@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace morv {
@@ -76,6 +77,24 @@ TEST(TextBufferTest, CopiesEveryShortLengthExactly) {
     CopyText(put.data(), source.data(), n);
     EXPECT_EQ(source.substr(0, n) + std::string(source.size() - n, '.'), put) << n;
   }
+}
+
+TEST(ByteBufferTest, KeepsWhatAResizeIsAskedToKeep) {
+  ByteBuffer bytes;
+  EXPECT_EQ(0u, bytes.size());
+  bytes.resize(8);
+  std::memcpy(bytes.data(), "ABCDEFGH", 8);
+  const char* before = bytes.data();
+  bytes.resize(8, 0);  // the same size: nothing moves, nothing is lost
+  EXPECT_EQ(before, bytes.data());
+  EXPECT_EQ("ABCDEFGH", std::string(bytes.data(), 8));
+  bytes.resize(16, 8);
+  ASSERT_EQ(16u, bytes.size());
+  EXPECT_EQ("ABCDEFGH", std::string(bytes.data(), 8));
+  bytes.resize(4, 16);  // no more than the new size is kept
+  ASSERT_EQ(4u, bytes.size());
+  EXPECT_EQ("ABCD", std::string(bytes.data(), 4));
+  EXPECT_EQ('C', bytes[2]);
 }
 
 }  // namespace

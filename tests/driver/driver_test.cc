@@ -95,12 +95,7 @@ TEST_F(DriverTest, NormalRunShowsBannerProgressAndCompletion) {
                 " PROG.MRV file created;  MORV completed.\n"
                 "\n",
             result.console);
-  EXPECT_EQ(std::string(kTitleLine) +
-                "\r\n"
-                "\r\n"
-                "Source file:\r\n"
-                "        PROG.BAS\r\n"
-                "\r\n"
+  EXPECT_EQ(HeaderPreamble() +
                 "Variables:\r\n"
                 "        A\r\n"
                 "\r\n"
@@ -351,6 +346,9 @@ TEST_F(DriverTest, HeaderNamesTheDialect) {
   const std::string title = kTitleLine;
   const std::string note = "(\"$\" --converted to \"_Str\")\r\n";
   EXPECT_EQ(title + "\r\n\r\nSource file:\r\n        PROG.BAS\r\n\r\n\r\n", Header("10 END\r\n"));
+  // The helper that other tests take the header's first lines from.
+  for (const char* switches : {"", "/B", "/C", "/P", "/bt", "/PT"})
+    EXPECT_EQ(HeaderPreamble(switches) + "\r\n", Header("10 END\r\n", switches)) << switches;
   EXPECT_EQ(title + "\r\n\r\nSource file:\r\n        PROG.BAS\r\n\r\n\r\n",
             Header("10 END\r\n", "/B"));
   EXPECT_EQ(title + "\r\nC modifications\r\n" + note +
@@ -360,6 +358,18 @@ TEST_F(DriverTest, HeaderNamesTheDialect) {
                 "\r\n\r\nSource file:\r\n        PROG.BAS\r\n\r\n\r\n",
             Header("10 END\r\n", "/P"));
   EXPECT_EQ(title + "\r\n\r\nSource file:\r\n\tPROG.BAS\r\n\r\n\r\n", Header("10 END\r\n", "/bt"));
+}
+
+TEST_F(DriverTest, HeaderWritesStringNamesInTheDialectsForm) {
+  // Each entry cut before its first "$" in the C and Pascal forms.
+  const std::string source = "10 A$=\"X\": AB$=A$: X$Y$=\"\"\r\n";
+  const std::string plain = "Strings:\r\n        A$\r\n        AB$\r\n        X$Y$\r\n\r\n";
+  const std::string renamed =
+      "Strings:\r\n        A_Str\r\n        AB_Str\r\n        X_Str\r\n\r\n";
+  for (const char* switches : {"", "/B"})
+    EXPECT_NE(std::string::npos, Header(source, switches).find(plain)) << switches;
+  for (const char* switches : {"/C", "/P"})
+    EXPECT_NE(std::string::npos, Header(source, switches).find(renamed)) << switches;
 }
 
 TEST_F(DriverTest, HelpAndVersionAnswerOnlyAsTheFirstArgument) {

@@ -3,7 +3,8 @@
 #include <set>
 #include <sstream>
 
-#include "base/run_state.h"
+#include "base/run_io.h"
+#include "scan/line_reader.h"
 #include "test_support.h"
 
 namespace morv {
@@ -23,15 +24,17 @@ std::vector<std::string> Texts(const NameList& list) {
 /// What the first pass records for these statement texts, one line each.
 Found Scan(const std::vector<std::string>& lines) {
   std::ostringstream console;
-  RunState run(console);
+  RunIO io(console);
+  CurrentLine current;
+  TextBuffer held;
+  ProgramFacts facts;
   for (const std::string& line : lines) {
-    run.SourceLine.clear();
-    run.WorkLine.clear();
-    for (char c : line + "\r") run.SourceLine.push_back(c);
-    ScanFirstPassLine(run);
+    current.SourceLine.clear();
+    for (char c : line + "\r") current.SourceLine.push_back(c);
+    ScanFirstPassLine(io, current, held, facts);
   }
-  return {std::move(run.ReferencedLines), Texts(run.ArrayNames), Texts(run.VariableNames),
-          Texts(run.StringNames)};
+  return {std::move(facts.ReferencedLines), Texts(facts.ArrayNames), Texts(facts.VariableNames),
+          Texts(facts.StringNames)};
 }
 
 using V = std::vector<std::string>;
@@ -210,15 +213,7 @@ TEST(FirstPassTest, FindsWhatCountsAfterAnAssignmentWhereverItStands) {
 using FirstPassRunTest = TempDirTest;
 
 TEST_F(FirstPassRunTest, HeaderListsWhatThePassFound) {
-  EXPECT_EQ(std::string(kTitleLine) +
-                "\r\n"
-                "Pascal modifications\r\n"
-                "(\"$\" --converted to \"_Str\")\r\n"
-                "\r\n"
-                "\r\n"
-                "Source file:\r\n"
-                "        PROG.BAS\r\n"
-                "\r\n"
+  EXPECT_EQ(HeaderPreamble("/P") +
                 "Arrays:\r\n"
                 "        A(10), N$(5)\r\n"
                 "\r\n"
@@ -237,12 +232,7 @@ TEST_F(FirstPassRunTest, HeaderListsWhatThePassFound) {
 
 TEST_F(FirstPassRunTest, HeaderShowsOnlyAssignedNamesInOrderOfFirstAssignment) {
   EXPECT_EQ(
-      std::string(kTitleLine) +
-          "\r\n"
-          "\r\n"
-          "Source file:\r\n"
-          "        PROG.BAS\r\n"
-          "\r\n"
+      HeaderPreamble() +
           "Arrays:\r\n"
           "        A(5)\r\n"
           "        B$(2), C(3, 4) '\r\n"

@@ -170,12 +170,7 @@ TEST_F(LabelSectionTest, IsTheSameInEveryDialectAndHoweverLIsGiven) {
 }
 
 TEST_F(LabelSectionTest, StandsAfterTheNameListsAndBeforeTheBody) {
-  const std::string top = std::string(kTitleLine) +
-                          "\r\n"
-                          "\r\n"
-                          "Source file:\r\n"
-                          "        PROG.BAS\r\n"
-                          "\r\n";
+  const std::string top = HeaderPreamble();
   EXPECT_EQ(top +
                 "Arrays:\r\n"
                 "        A(3)\r\n"

@@ -10,15 +10,7 @@ TEST_F(SecondPassTest, TracedLineComesOutAsDescribed) {
   WriteFile("PROG.BAS", "20 X=X+1:IF X<10 THEN 20\r\n");
   RunResult result = Run({"PROG", "/P"});
   EXPECT_EQ(0, result.exit_code);
-  EXPECT_EQ(std::string(kTitleLine) +
-                "\r\n"
-                "Pascal modifications\r\n"
-                "(\"$\" --converted to \"_Str\")\r\n"
-                "\r\n"
-                "\r\n"
-                "Source file:\r\n"
-                "        PROG.BAS\r\n"
-                "\r\n"
+  EXPECT_EQ(HeaderPreamble("/P") +
                 "Variables:\r\n"
                 "        X\r\n"
                 "\r\n"

@@ -2,7 +2,9 @@
 
 #include <sstream>
 
-#include "base/run_state.h"
+#include "base/run_io.h"
+#include "base/run_options.h"
+#include "pass2/second_pass_state.h"
 #include "test_support.h"
 
 namespace morv {
@@ -10,57 +12,79 @@ namespace {
 
 class AssemblyTest : public TempDirTest {
  protected:
-  AssemblyTest() : run_(console_) {}
+  AssemblyTest() : io_(console_), pass_(io_, options_) {}
   void SetUp() override {
     TempDirTest::SetUp();
-    run_.ResultFile.Create("OUT");
+    pass_.io.ResultFile.Create("OUT");
   }
   std::string Written() {
-    run_.ResultFile.Flush();
+    pass_.io.ResultFile.Flush();
     return ReadFile("OUT");
   }
   std::ostringstream console_;
-  RunState run_;
+  RunIO io_;
+  RunOptions options_;
+  SecondPass pass_;
 };
 
 TEST_F(AssemblyTest, LaterSuffixesCloseFirst) {
-  run_.WorkLine = "        X";
-  run_.KeywordStart = 9;
-  ReplaceKeywordWithAffixes(run_, "(", ")");
-  run_.KeywordStart = run_.WorkLine.size();
-  ReplaceKeywordWithAffixes(run_, "", " do");
-  run_.SourceLine.push_back('\r');
-  FlushStatement(run_);
+  pass_.WorkLine = "        X";
+  pass_.KeywordStart = 9;
+  ReplaceKeywordWithAffixes(pass_, {"(", ")"});
+  pass_.KeywordStart = pass_.WorkLine.size();
+  ReplaceKeywordWithAffixes(pass_, {"", " do"});
+  pass_.Line.SourceLine.push_back('\r');
+  FlushStatement(pass_);
   EXPECT_EQ("        X( do)\r\n", Written());
-  EXPECT_EQ("        ", run_.WorkLine);
-  EXPECT_EQ("", run_.LineSuffix);
+  EXPECT_EQ("        ", pass_.WorkLine);
+  EXPECT_EQ("", pass_.LineSuffix);
+}
+
+TEST_F(AssemblyTest, AWriteFormBecomesWriteLnWhenNoSemicolonEndsIt) {
+  // The form says where its "Ln" goes; no other form has a place for it.
+  const DialectForms& pascal = kDialectForms[kPascalDialect];
+  for (const Affixes* form : {&pascal.print, &pascal.lprint}) {
+    pass_.WorkLine = "        PRINT";
+    pass_.KeywordStart = 8;
+    ReplaceKeywordWithAffixes(pass_, *form);
+    EXPECT_EQ(8u + 6u, pass_.WriteLnPosition);
+    AppendText(pass_, "X");
+    pass_.Line.SourceLine.clear();
+    pass_.Line.SourceLine.push_back('\r');
+    FlushStatement(pass_);
+  }
+  pass_.WorkLine = "        PRINT";
+  pass_.KeywordStart = 8;
+  ReplaceKeywordWithAffixes(pass_, pascal.print_alone);
+  EXPECT_EQ(0u, pass_.WriteLnPosition);
+  EXPECT_EQ("        WriteLn (X)\r\n        WriteLn (lpt, X)\r\n", Written());
 }
 
 TEST_F(AssemblyTest, BlankStatementsAreEmptyLinesOutsideACommentRun) {
-  run_.WorkLine = " \t ";
-  FlushStatement(run_);
-  run_.CommentRun = 1;
-  run_.WorkLine = "        ";
-  FlushStatement(run_);
+  pass_.WorkLine = " \t ";
+  FlushStatement(pass_);
+  pass_.CommentRun = 1;
+  pass_.WorkLine = "        ";
+  FlushStatement(pass_);
   EXPECT_EQ("\r\n", Written());
 }
 
 TEST_F(AssemblyTest, ClosingACommentRunWritesAnEmptyLineFirst) {
-  run_.CommentRun = 3;
-  run_.CodeAfterComment = true;
-  run_.WorkLine = "        ";
-  FlushStatement(run_);
+  pass_.CommentRun = 3;
+  pass_.CodeAfterComment = true;
+  pass_.WorkLine = "        ";
+  FlushStatement(pass_);
   EXPECT_EQ("\r\n\r\n", Written());
-  EXPECT_EQ(0, run_.CommentRun);
+  EXPECT_EQ(0, pass_.CommentRun);
 }
 
 TEST_F(AssemblyTest, ReplaceKeywordNormalisesSpacesButKeepsTabs) {
-  run_.WorkLine = "A\t  =  ";
-  run_.KeywordStart = 4;
-  for (char c : std::string("  B\r")) run_.SourceLine.push_back(c);
-  ReplaceKeyword(run_, " = ");
-  EXPECT_EQ("A\t = ", run_.WorkLine);
-  EXPECT_EQ("B\r", std::string(run_.SourceLine.view()));
+  pass_.WorkLine = "A\t  =  ";
+  pass_.KeywordStart = 4;
+  for (char c : std::string("  B\r")) pass_.Line.SourceLine.push_back(c);
+  ReplaceKeyword(pass_, " = ");
+  EXPECT_EQ("A\t = ", pass_.WorkLine);
+  EXPECT_EQ("B\r", std::string(pass_.Line.SourceLine.view()));
 }
 
 TEST(LastStatementTest, WritesTheStatementAndItsEmptyLineAsTheRulesSay) {
@@ -97,21 +121,23 @@ TEST(LastStatementTest, WritesTheStatementAndItsEmptyLineAsTheRulesSay) {
     SCOPED_TRACE(c.name);
     std::string text;  // outlives the run, whose result file writes to it
     std::ostringstream console;
-    RunState run(console);
-    run.ResultFile.CreateText(&text);
-    run.WorkLine = c.work;
-    run.LineSuffix = c.suffix;
-    run.WriteLnPosition = c.write_ln_position;
-    run.CommentRun = c.comment_run;
-    run.CodeAfterComment = c.code_after_comment;
-    for (char mark : c.marks) run.BlockStack.push_back(mark);
-    run.SourceLine.push_back('\r');
-    EndLastStatement(run);
-    run.ResultFile.Close();
+    RunIO io(console);
+    RunOptions options;
+    SecondPass pass(io, options);
+    io.ResultFile.CreateText(&text);
+    pass.WorkLine = c.work;
+    pass.LineSuffix = c.suffix;
+    pass.WriteLnPosition = c.write_ln_position;
+    pass.CommentRun = c.comment_run;
+    pass.CodeAfterComment = c.code_after_comment;
+    for (char mark : c.marks) pass.BlockStack.push_back(mark);
+    pass.Line.SourceLine.push_back('\r');
+    EndLastStatement(pass);
+    io.ResultFile.Close();
     EXPECT_EQ(c.expected, text);
-    EXPECT_EQ(c.marks_after, run.BlockStack.size());
-    EXPECT_EQ("", run.WorkLine);
-    EXPECT_EQ("", run.LineSuffix);
+    EXPECT_EQ(c.marks_after, pass.BlockStack.size());
+    EXPECT_EQ("", pass.WorkLine);
+    EXPECT_EQ("", pass.LineSuffix);
   }
 }
 

@@ -1,13 +1,35 @@
 #include "scan/keyword_classifier.h"
 
-#include "base/failure.h"
-#include "base/run_state.h"
+#include "scan/scanner.h"
 #include "test_support.h"
 
 namespace morv {
 namespace {
 
 using KeywordMatchTest = SourceLineTest;
+
+/// The class of the token at the front of `text`, which is not empty and
+/// does not begin with a blank, as both passes take it: a word by its whole
+/// run of name characters, anything else by the symbol classifier.
+TokenClass ClassifyToken(std::string_view text) {
+  if (IsNameChar(text[0])) {
+    auto size = static_cast<uint32_t>(RunLength(text, 0, IsNameChar));
+    return {WordKeyword(text, size), size};
+  }
+  return ClassifySymbol(text);
+}
+
+/// A keyword test as the converter makes it on its cursor: the blanks in
+/// front are moved, then the token at the front is classified and, when it
+/// is `wanted`, moved with the spaces and tabs after it.
+bool TakeKeyword(LineCursor& cursor, Keyword wanted) {
+  cursor.MoveBlanks();
+  if (cursor.SourceEmpty()) return false;
+  TokenClass token = ClassifyToken(cursor.SourceView());
+  if (token.keyword != wanted) return false;
+  cursor.MoveKeyword(token.size);
+  return true;
+}
 
 TEST(KeywordClassifierTest, ClassifiesTheTokenAtTheFront) {
   struct Case {
@@ -65,7 +87,7 @@ TEST_F(KeywordMatchTest, MatchesKeywordsWithWordBoundaries) {
     std::string source;
     std::string keyword;
     bool matches;
-    std::string work;  // WorkLine afterwards
+    std::string work;  // the text assembled afterwards
     std::string rest;  // SourceLine afterwards
   };
   const Case cases[] = {
@@ -85,43 +107,25 @@ TEST_F(KeywordMatchTest, MatchesKeywordsWithWordBoundaries) {
   };
   for (const Case& c : cases) {
     SetSource(c.source);
-    run_.WorkLine.clear();
-    run_.TokenCounts[0] = 0;
-    EXPECT_EQ(c.matches, MatchKeyword(run_, c.keyword)) << c.source;
-    EXPECT_EQ(c.work, run_.WorkLine) << c.source;
+    work_.clear();
+    LineCursor cursor = Load();
+    EXPECT_EQ(c.matches, TakeKeyword(cursor, ClassifyToken(c.keyword).keyword)) << c.source;
+    Store(cursor);
+    EXPECT_EQ(c.work, work_) << c.source;
     EXPECT_EQ(c.rest, Source()) << c.source;
-    EXPECT_EQ(c.matches ? 1 : 0, run_.TokenCounts[0]) << c.source;
   }
 }
 
-TEST_F(KeywordMatchTest, KeywordStartIncludesBlanksMovedByAFailedTest) {
-  run_.WorkLine = "ab";
+TEST_F(KeywordMatchTest, BlanksMovedByAFailedTestStayMoved) {
+  work_ = "ab";
   SetSource("\t DIM A\r");
-  EXPECT_FALSE(MatchKeyword(run_, "GOTO"));
-  EXPECT_EQ(2u, run_.KeywordStart);
-  EXPECT_TRUE(MatchKeyword(run_, "DIM"));
-  EXPECT_EQ(4u, run_.KeywordStart);
-  EXPECT_EQ("ab\t DIM ", run_.WorkLine);
-}
-
-TEST_F(KeywordMatchTest, CountsTokensPerParenthesisLevel) {
-  run_.ParenLevel = 3;
-  SetSource("REM : = X\r");
-  EXPECT_TRUE(MatchKeyword(run_, "REM"));
-  EXPECT_TRUE(MatchKeyword(run_, ":"));
-  EXPECT_TRUE(MatchKeyword(run_, "="));
-  EXPECT_EQ(3, run_.TokenCounts[3]);
-  EXPECT_EQ(0, run_.TokenCounts[0]);
-}
-
-TEST_F(KeywordMatchTest, OnlyCodeKeywordsEndACommentRun) {
-  run_.CommentRun = 2;
-  SetSource("REM ' :\r");
-  EXPECT_TRUE(MatchKeyword(run_, "REM"));
-  EXPECT_TRUE(MatchKeyword(run_, "'"));
-  EXPECT_FALSE(run_.CodeAfterComment);
-  EXPECT_TRUE(MatchKeyword(run_, ":"));
-  EXPECT_TRUE(run_.CodeAfterComment);
+  LineCursor cursor = Load();
+  EXPECT_FALSE(TakeKeyword(cursor, Keyword::kGoto));
+  EXPECT_EQ(4u, cursor.WorkSize());
+  EXPECT_TRUE(TakeKeyword(cursor, Keyword::kDim));
+  Store(cursor);
+  EXPECT_EQ("ab\t DIM ", work_);
+  EXPECT_EQ("A\r", Source());
 }
 
 TEST(KeywordClassifierTest, ClassifiesEveryWordWhateverFollowsIt) {

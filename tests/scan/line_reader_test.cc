@@ -8,7 +8,8 @@
 
 #include "base/console.h"
 #include "base/failure.h"
-#include "base/run_state.h"
+#include "base/run_io.h"
+#include "scan/progress_line.h"
 #include "test_support.h"
 
 namespace morv {
@@ -31,14 +32,16 @@ class LineReaderTest : public TempDirTest {
   /// The same, showing the progress on `console`.
   std::vector<ReadLine> ReadAll(const std::string& content, std::ostream& console) {
     WriteFile("SRC", content);
-    RunState run(console);
-    run.SourceFile.Open("SRC");
+    RunIO io(console);
+    io.SourceFile.Open("SRC");
+    CurrentLine line;
+    ProgressLine progress(io.Console, io.DirectConsole);
     std::vector<ReadLine> lines;
     do {
-      run.SourceLine.clear();
-      ReadSourceLine(run);
-      lines.push_back({run.LineNumberText.str(), std::string(run.SourceLine.view())});
-    } while (!run.SourceFile.AtEnd());
+      line.SourceLine.clear();
+      ReadSourceLine(io, line, progress);
+      lines.push_back({line.LineNumberText.str(), std::string(line.SourceLine.view())});
+    } while (!io.SourceFile.AtEnd());
     return lines;
   }
 };
@@ -177,14 +180,36 @@ TEST_F(LineReaderTest, ProgressOnTheProgramsConsoleIsTheSameAsOnAnyStream) {
   EXPECT_EQ(expected, ReadFile("CONSOLE"));
 }
 
+TEST(DigitsEndTest, MeasuresTheSameRunSixteenEightAndOneAtATime) {
+  // Runs of every length up to two blocks, ended by codes on both sides of
+  // "0"-"9" and by bytes above 127 whose low half is a digit's.
+  const char stoppers[] = {'/', ':', ' ', '\r', '\0', '\xb0', '\xb9', '\x7f', 'A'};
+  for (size_t digits = 0; digits <= 34; ++digits) {
+    for (char stopper : stoppers) {
+      std::string text;
+      for (size_t i = 0; i < digits; ++i) text += static_cast<char>('0' + (i * 7) % 10);
+      text += stopper;
+      text.append(16, '\r');
+      SCOPED_TRACE(testing::Message() << digits << " digits, then " << int(stopper));
+      const char* p = text.data();
+      const char* end = p + digits;
+      EXPECT_EQ(end, detail::DigitsEnd(p, true, true));
+      EXPECT_EQ(end, detail::DigitsEnd(p, false, true));
+      EXPECT_EQ(end, detail::DigitsEnd(p, false, false));
+    }
+  }
+}
+
 TEST_F(LineReaderTest, UnconsumedTextEndsTheRun) {
   WriteFile("SRC", "10 A\r\n");
   std::ostringstream console;
-  RunState run(console);
-  run.SourceFile.Open("SRC");
-  run.SourceLine.push_back('X');
-  run.SourceLine.push_back('\r');
-  EXPECT_THROW(ReadSourceLine(run), RunEnded);
+  RunIO io(console);
+  io.SourceFile.Open("SRC");
+  CurrentLine line;
+  ProgressLine progress(io.Console, io.DirectConsole);
+  line.SourceLine.push_back('X');
+  line.SourceLine.push_back('\r');
+  EXPECT_THROW(ReadSourceLine(io, line, progress), RunEnded);
   EXPECT_EQ(" \nTrouble with text: [X]\n\n", console.str());
 }
 
@@ -215,8 +240,8 @@ TEST_F(BreakTest, CtrlCStopsBeforeTheNextLineAndKeepsTheResult) {
   // Sent while the second pass shows line 30.
   BreakingConsole second_pass("4 lines.\n\n\r 1, L10\r 2, L20\r 3, L30");
   std::ostream console(&second_pass);
-  RunState run(console);
-  RunResult result = Run(run, {"PROG"});
+  RunIO io(console);
+  RunResult result = Run(io, {"PROG"});
   std::string shown = second_pass.str();
   EXPECT_EQ(0, result.exit_code);
   EXPECT_NE(std::string::npos, shown.find("First pass completed, 4 lines."));

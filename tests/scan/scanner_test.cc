@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/failure.h"
-#include "base/run_state.h"
 #include "test_support.h"
 
 namespace morv {
@@ -13,13 +11,51 @@ namespace {
 using ScannerTest = SourceLineTest;
 
 TEST_F(ScannerTest, MovingTheMarkerMakesItVanish) {
-  run_.WorkLine = "X";
-  SetSource("\r");
-  MoveChar(run_);
-  EXPECT_EQ("X", run_.WorkLine);
-  EXPECT_TRUE(run_.SourceLine.empty());
-  EXPECT_THROW(MoveChar(run_), RunEnded);
-  EXPECT_EQ(" Insufficient line length: X\n\n", console_.str());
+  work_ = "X";
+  SetSource("A\r");
+  LineCursor cursor = Load();
+  cursor.MoveChars(1);
+  cursor.MoveChars(1);
+  Store(cursor);
+  EXPECT_EQ("XA", work_);
+  EXPECT_TRUE(source_.empty());
+}
+
+TEST(JumpTargetsTest, ReadsAListOfNumbersAsBothPassesDo) {
+  struct Row {
+    std::string_view text;
+    std::string numbers;     // each number read, "|" after each
+    std::string separators;  // the blanks and commas passed on the way
+    size_t end;
+  };
+  const Row rows[] = {
+      {"100\r", "100|", "", 3},
+      {" 10 , 20,30 :X\r", "10|20|30|", "  , , ", 12},
+      {"10,,20\r", "10|20|", ",,", 6},
+      {"X\r", "|", "", 0},
+      {",\r", "|", ",", 1},
+      {"10 20\r", "10|", " ", 3},
+      {"10,", "10||", ",", 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    for (bool marker : {false, true}) {
+      // The list's end without a marker only where the text has one.
+      if (marker && row.text.back() != '\r') continue;
+      std::string numbers, separators;
+      auto separator = [&separators](char c) { separators += c; };
+      auto number = [&numbers](const char* digits, const char* stop) {
+        numbers.append(digits, stop) += '|';
+      };
+      const char* begin = row.text.data();
+      const char* end = begin + row.text.size();
+      const char* stop = marker ? ReadJumpTargets<true>(begin, end, separator, number)
+                                : ReadJumpTargets<false>(begin, end, separator, number);
+      EXPECT_EQ(row.numbers, numbers);
+      EXPECT_EQ(row.separators, separators);
+      EXPECT_EQ(row.end, static_cast<size_t>(stop - begin));
+    }
+  }
 }
 
 TEST(LineRunEndTest, EndsAtTheFirstCharacterThatFailsOrAtTheEnd) {

@@ -429,12 +429,7 @@ TEST_F(TokenisedCpmProgramTest, ReadsAProgramAsItsOwnAsciiSaveInEverySwitchSet) 
   }
   // Its jumps are kept: line 10 and line 100 are labels.
   std::string console;
-  EXPECT_EQ(std::string(kTitleLine) +
-                "\r\n"
-                "\r\n"
-                "Source file:\r\n"
-                "        PROG.BAS\r\n"
-                "\r\n"
+  EXPECT_EQ(HeaderPreamble() +
                 "Variables:\r\n"
                 "        F\r\n"
                 "        X\r\n"

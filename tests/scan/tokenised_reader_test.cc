@@ -396,15 +396,7 @@ const std::string kSquares = Program({
 
 TEST_F(TokenisedProgramTest, ListsACountdownForPascal) {
   std::string console;
-  EXPECT_EQ(std::string(kTitleLine) +
-                "\r\n"
-                "Pascal modifications\r\n"
-                "(\"$\" --converted to \"_Str\")\r\n"
-                "\r\n"
-                "\r\n"
-                "Source file:\r\n"
-                "        PROG.BAS\r\n"
-                "\r\n"
+  EXPECT_EQ(HeaderPreamble("/P") +
                 "Variables:\r\n"
                 "        N\r\n"
                 "        I\r\n"
@@ -460,12 +452,7 @@ TEST_F(TokenisedProgramTest, ListsACountdownForPascal) {
 }
 
 TEST_F(TokenisedProgramTest, ListsALoopWithFloatsAndHex) {
-  EXPECT_EQ(std::string(kTitleLine) +
-                "\r\n"
-                "\r\n"
-                "Source file:\r\n"
-                "        PROG.BAS\r\n"
-                "\r\n"
+  EXPECT_EQ(HeaderPreamble() +
                 "Variables:\r\n"
                 "        X\r\n"
                 "        S\r\n"
@@ -498,12 +485,7 @@ TEST_F(TokenisedProgramTest, ListsALoopWithFloatsAndHex) {
 
 TEST_F(TokenisedProgramTest, ReadsAFileWithNoCompleteLineAsAnEmptyText) {
   std::string console;
-  EXPECT_EQ(std::string(kTitleLine) +
-                "\r\n"
-                "\r\n"
-                "Source file:\r\n"
-                "        PROG.BAS\r\n"
-                "\r\n"
+  EXPECT_EQ(HeaderPreamble() +
                 "\r\n"
                 "\r\n"
                 "Start:\r\n"

@@ -3,11 +3,11 @@
 
 namespace morv {
 
-struct RunState;
+struct SecondPass;
 
 /// Converts the line in SourceLine statement by statement, writing each one
 /// that ends; the last is written only when it is not blank. Ends the
 /// source line (EndSourceLine) too.
-void ConvertLine(RunState& run);
+void ConvertLine(SecondPass& pass);
 
 }  // namespace morv

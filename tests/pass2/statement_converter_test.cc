@@ -21,6 +21,8 @@ TEST_F(ConverterTest, TellsAssignmentsFromComparisons) {
       {{"10 DEF FNA(X)=X*2"}, "/P", "        DEF FNA (X) := X * 2\r\n\r\n"},
       {{"10 A(I)=1"}, "/P", "        A (I) := 1\r\n\r\n"},
       {{"10 A=B=C"}, "/C", "        A = B == C\r\n\r\n"},
+      // Each parenthesis level counts its own tokens.
+      {{"10 A(B=1)=2"}, "/C", "        A (B == 1) = 2\r\n\r\n"},
       {{"10 LSET F$=X$"}, "/P", "        LSET F_Str := X_Str\r\n\r\n"},
       {{"10 X   =    1"}, "", "        X = 1\r\n\r\n"},
       {{"10 X\t=1"}, "", "        X\t = 1\r\n\r\n"},

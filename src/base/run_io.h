@@ -1,0 +1,43 @@
+// The console, the files and the error state of one run: the driver owns
+// them, and every stage reads, writes and fails through them.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+
+#include "base/console.h"
+#include "base/files.h"
+
+namespace morv {
+
+struct RunIO {
+  explicit RunIO(std::ostream& console)
+      : Console(console), DirectConsole(dynamic_cast<ConsoleBuffer*>(console.rdbuf())) {}
+  RunIO(const RunIO&) = delete;
+  RunIO& operator=(const RunIO&) = delete;
+
+  std::ostream& Console;
+  /// Console's buffer, as the run was made, when it is a ConsoleBuffer: the
+  /// progress line is put straight into it. Null for any other buffer.
+  ConsoleBuffer* const DirectConsole;
+
+  // Files. A run on TextSource reads and writes no file: the result's
+  // bytes go to TextResult (tests).
+  const std::string* TextSource = nullptr;
+  std::string* TextResult = nullptr;
+  std::string SourceName;
+  std::string ResultName;
+  uint16_t LastError = 0;
+  PendingError PendingIO;
+  morv::ProbeFile ProbeFile{PendingIO};
+  morv::SourceFile SourceFile{PendingIO};
+  morv::ResultFile ResultFile{PendingIO};
+
+  /// The allowance for the nodes of the name lists (tests make it small).
+  size_t NodeMemoryLimit = std::numeric_limits<size_t>::max();
+  size_t NodeMemoryUsed = 0;
+};
+
+}  // namespace morv

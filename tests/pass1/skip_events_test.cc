@@ -1,0 +1,40 @@
+#include "pass1/skip_events.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace morv {
+namespace {
+
+TEST(SkipEventsTest, TakesTheLettersItLooksForFromTheStopWords) {
+  // GOTO and GOSUB share their letter, which is looked for once.
+  EXPECT_EQ("gterd", std::string(detail::kStopLetters.letters.data(), detail::kStopLetters.count));
+}
+
+TEST(SkipEventsTest, MarksTheSameCharactersSixteenAndOneAtATime) {
+  // Each code at every place of blocks of letters, of digits, of blanks and
+  // of the stop words' letters; then blocks of random bytes.
+  const std::string fillers[] = {std::string(16, 'A'), std::string(16, '7'), std::string(16, ' '),
+                                 "GOTOTHENELSEREMD", "xgtedr$%!#@_:'\"\r"};
+  for (const std::string& filler : fillers) {
+    for (int code = 0; code < 256; ++code) {
+      for (size_t at = 0; at < detail::kSkipBlock; ++at) {
+        std::string block = filler;
+        block[at] = static_cast<char>(code);
+        SCOPED_TRACE(testing::Message() << filler << ": code " << code << " at " << at);
+        EXPECT_EQ(detail::SkipEventsByCharacter(block.data()), detail::SkipEvents(block.data()));
+      }
+    }
+  }
+  std::mt19937 random(21);
+  for (int i = 0; i < 20000; ++i) {
+    char block[detail::kSkipBlock];
+    for (char& c : block) c = static_cast<char>(random() & 0xFF);
+    ASSERT_EQ(detail::SkipEventsByCharacter(block), detail::SkipEvents(block)) << i;
+  }
+}
+
+}  // namespace
+}  // namespace morv
