@@ -19,6 +19,8 @@ Point LinePoint(int64_t line) { return LineStart(line) * 4; }
 Point CloseBefore(int64_t line) { return LinePoint(line) - 3; }
 Point ElseBefore(int64_t line) { return LinePoint(line) - 2; }
 Point DoBefore(int64_t line) { return LinePoint(line) - 1; }
+/// In front of a statement inside its line: the END IFs that end there.
+Point CloseBeforeStatement(FlowPlace place) { return StatementPoint(place) - 3; }
 
 bool IsJump(FlowItem::Kind kind) {
   return kind == FlowItem::kGoto || kind == FlowItem::kIfGoto || kind == FlowItem::kInnerGoto ||
@@ -89,6 +91,7 @@ class Planner {
     int64_t target;
     size_t else_jump = SIZE_MAX;  // the GOTO that ends the THEN part
     int64_t end = -1;             // with an ELSE part: the line after it
+    size_t end_item = SIZE_MAX;   // or the GOTO inside its line that follows it
   };
 
   bool Alive(size_t i) const { return plan_.jumps[i] == JumpPlan::kKeep; }
@@ -331,8 +334,49 @@ class Planner {
       return false;
     // The GOTO goes: no jump may lead to it.
     if (jump.first_in_line && Targeted(LineOfItem(g))) return false;
-    Point open = StatementPoint(test.place), close = CloseBefore(jump.target);
-    Point a_end = StatementPoint(jump.place), b_open = ElseBefore(test.target);
+    Point open = StatementPoint(test.place), a_end = StatementPoint(jump.place);
+    Point b_open = ElseBefore(test.target);
+    // The ELSE part runs up to M, or up to a GOTO M that ends a line before
+    // M: both parts then end where that GOTO leads, and the GOTO stays
+    // outside the block, free to end a THEN part around it.
+    size_t later = LaterGotoTo(g, jump.target);
+    if (later != SIZE_MAX) {
+      const FlowItem& end = items_[later];
+      Point close =
+          end.first_in_line ? CloseBefore(LineOfItem(later)) : CloseBeforeStatement(end.place);
+      if (MakeSkipWithElse(i, g, open, a_end, b_open, close)) {
+        Skip skip{i, test.target, g};
+        if (end.first_in_line)
+          skip.end = LineOfItem(later);
+        else
+          skip.end_item = later;
+        skips_.push_back(skip);
+        return true;
+      }
+    }
+    if (!MakeSkipWithElse(i, g, open, a_end, b_open, CloseBefore(jump.target))) return false;
+    skips_.push_back({i, test.target, g, jump.target});
+    return true;
+  }
+
+  /// The first GOTO after item `g` that leads to `target`, stands alone
+  /// outside the IFs of its line and ends a line before `target`; SIZE_MAX
+  /// if none.
+  size_t LaterGotoTo(size_t g, int64_t target) {
+    for (size_t k = g + 1; k < items_.size() && LineOfItem(k) < target; ++k) {
+      if (--budget_ < 0) return SIZE_MAX;
+      const FlowItem& item = items_[k];
+      if (item.kind == FlowItem::kGoto && item.last_in_line && item.target == target &&
+          (Alive(k) || plan_.jumps[k] == JumpPlan::kElse))
+        return k;
+    }
+    return SIZE_MAX;
+  }
+
+  /// Makes the skip of test `i` with the ELSE part that GOTO `g` begins,
+  /// when the three blocks nest and nothing enters either part.
+  bool MakeSkipWithElse(size_t i, size_t g, Point open, Point a_end, Point b_open, Point close) {
+    if (b_open >= close) return false;
     if (!Nests(open, close) || !Nests(open, a_end) || !Nests(b_open, close)) return false;
     if (Entered(open, a_end, open, a_end, i, g) || Entered(b_open, close, b_open, close, i, g))
       return false;
@@ -341,7 +385,6 @@ class Planner {
     blocks_.Add(b_open, close);
     plan_.jumps[i] = JumpPlan::kSkip;
     plan_.jumps[g] = JumpPlan::kElse;
-    skips_.push_back({i, test.target, g, jump.target});
     return true;
   }
 
@@ -385,7 +428,12 @@ class Planner {
         ++at(skip.target).closes;
       } else {
         at(skip.target).else_part = true;
-        ++at(skip.end).closes;
+        if (skip.end_item == SIZE_MAX) {
+          ++at(skip.end).closes;
+        } else {
+          plan_.closes_before.resize(items_.size());
+          ++plan_.closes_before[skip.end_item];
+        }
       }
     }
     for (const Loop& loop : loops_) ++at(loop.head).loops;

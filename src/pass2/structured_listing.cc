@@ -761,10 +761,13 @@ class StructuredWriter {
     ShapeLine(line, options_.UseTabs, shape);
     // What the plan makes of each entry's jump.
     std::vector<JumpPlan> action(shape.entries.size(), JumpPlan::kKeep);
+    std::vector<int> closes(shape.entries.size(), 0);  // END IFs in front of the entry
     for (size_t i = 0; i < shape.items.size(); ++i, ++item_) {
       FlowItem::Kind kind = shape.items[i].kind;
       if (kind == FlowItem::kGoto || kind == FlowItem::kIfGoto || kind == FlowItem::kInnerGoto)
         action[shape.item_entries[i]] = plan_.jumps[item_];
+      if (item_ < plan_.closes_before.size())
+        closes[shape.item_entries[i]] += plan_.closes_before[item_];
     }
     // A frozen line makes the whole listing the outline's (Write).
     size_t last = SIZE_MAX;
@@ -842,6 +845,7 @@ class StructuredWriter {
           }
           break;
         case LineShape::kStatement:
+          for (int n = 0; n < closes[i]; ++n) EndBlock('S');
           if (i == skip_next) break;
           if (i == exit_next) {
             Put(exit_word);
