@@ -90,8 +90,8 @@ class Planner {
     size_t test;
     int64_t target;
     size_t else_jump = SIZE_MAX;  // the GOTO that ends the THEN part
-    int64_t end = -1;             // with an ELSE part: the line after it
-    size_t end_item = SIZE_MAX;   // or the GOTO inside its line that follows it
+    int64_t end = -1;             // the line in front of which the block ends
+    size_t end_item = SIZE_MAX;   // or the GOTO inside its line in front of which it ends
   };
 
   bool Alive(size_t i) const { return plan_.jumps[i] == JumpPlan::kKeep; }
@@ -340,19 +340,9 @@ class Planner {
     // M: both parts then end where that GOTO leads, and the GOTO stays
     // outside the block, free to end a THEN part around it.
     size_t later = LaterGotoTo(g, jump.target);
-    if (later != SIZE_MAX) {
-      const FlowItem& end = items_[later];
-      Point close =
-          end.first_in_line ? CloseBefore(LineOfItem(later)) : CloseBeforeStatement(end.place);
-      if (MakeSkipWithElse(i, g, open, a_end, b_open, close)) {
-        Skip skip{i, test.target, g};
-        if (end.first_in_line)
-          skip.end = LineOfItem(later);
-        else
-          skip.end_item = later;
-        skips_.push_back(skip);
-        return true;
-      }
+    if (later != SIZE_MAX && MakeSkipWithElse(i, g, open, a_end, b_open, InFrontOf(later))) {
+      skips_.push_back(EndingInFrontOf({i, test.target, g}, later));
+      return true;
     }
     if (!MakeSkipWithElse(i, g, open, a_end, b_open, CloseBefore(jump.target))) return false;
     skips_.push_back({i, test.target, g, jump.target});
@@ -373,6 +363,21 @@ class Planner {
     return SIZE_MAX;
   }
 
+  /// The point in front of the GOTO `k`: before its line when it begins it.
+  Point InFrontOf(size_t k) const {
+    const FlowItem& item = items_[k];
+    return item.first_in_line ? CloseBefore(LineOfItem(k)) : CloseBeforeStatement(item.place);
+  }
+
+  /// `skip` with its END IF in front of the GOTO `k`.
+  Skip EndingInFrontOf(Skip skip, size_t k) const {
+    if (items_[k].first_in_line)
+      skip.end = LineOfItem(k);
+    else
+      skip.end_item = k;
+    return skip;
+  }
+
   /// Makes the skip of test `i` with the ELSE part that GOTO `g` begins,
   /// when the three blocks nest and nothing enters either part.
   bool MakeSkipWithElse(size_t i, size_t g, Point open, Point a_end, Point b_open, Point close) {
@@ -385,6 +390,13 @@ class Planner {
     blocks_.Add(b_open, close);
     plan_.jumps[i] = JumpPlan::kSkip;
     plan_.jumps[g] = JumpPlan::kElse;
+    return true;
+  }
+
+  bool MakeSkip(size_t i, Point open, Point close) {
+    if (!Nests(open, close) || Entered(open, close, open, close, i, i)) return false;
+    blocks_.Add(open, close);
+    plan_.jumps[i] = JumpPlan::kSkip;
     return true;
   }
 
@@ -406,11 +418,19 @@ class Planner {
         continue;
       }
       const FlowItem& test = items_[i];
-      Point open = StatementPoint(test.place), close = CloseBefore(test.target);
-      if (!Nests(open, close) || Entered(open, close, open, close, i, i)) continue;
-      blocks_.Add(open, close);
-      plan_.jumps[i] = JumpPlan::kSkip;
-      skips_.push_back({i, test.target});
+      Point open = StatementPoint(test.place);
+      Skip skip{i, test.target, SIZE_MAX, test.target};
+      // A skip may also end in front of a GOTO to its line that ends a line
+      // of its stretch: the lines after that GOTO are no longer its own.
+      if (!MakeSkip(i, open, CloseBefore(test.target))) {
+        size_t later = LaterGotoTo(i, test.target);
+        if (later == SIZE_MAX ||
+            (items_[later].first_in_line && LineOfItem(later) <= LineOfItem(i) + 1) ||
+            !MakeSkip(i, open, InFrontOf(later)))
+          continue;
+        skip = EndingInFrontOf(skip, later);
+      }
+      skips_.push_back(skip);
       changed = true;
     }
     return changed;
@@ -424,16 +444,12 @@ class Planner {
       return start;
     };
     for (const Skip& skip : skips_) {
-      if (skip.else_jump == SIZE_MAX) {
-        ++at(skip.target).closes;
+      if (skip.else_jump != SIZE_MAX) at(skip.target).else_part = true;
+      if (skip.end_item == SIZE_MAX) {
+        ++at(skip.end).closes;
       } else {
-        at(skip.target).else_part = true;
-        if (skip.end_item == SIZE_MAX) {
-          ++at(skip.end).closes;
-        } else {
-          plan_.closes_before.resize(items_.size());
-          ++plan_.closes_before[skip.end_item];
-        }
+        plan_.closes_before.resize(items_.size());
+        ++plan_.closes_before[skip.end_item];
       }
     }
     for (const Loop& loop : loops_) ++at(loop.head).loops;

@@ -195,6 +195,23 @@ const std::vector<ListingCase> kShapes = {
      "\r\n"
      "        GOTO L60\r\n"
      "\r\n"},
+    // a skip whose stretch a jump enters past a GOTO to the skip's line:
+    // the block ends in front of that GOTO.
+    {{"10 IF A=0 THEN 50", "20 PRINT \"X\": GOTO 50", "40 PRINT \"Y\"", "50 END", "60 GOTO 40"},
+     "/S",
+     "        IF A <> 0 THEN\r\n"
+     "\r\n"
+     "                PRINT \"X\"\r\n"
+     "            END IF\r\n"
+     "        GOTO L50\r\n"
+     "\r\n"
+     "L40     PRINT \"Y\"\r\n"
+     "\r\n"
+     "L50     END\r\n"
+     "\r\n"
+     "\r\n"
+     "        GOTO L40\r\n"
+     "\r\n"},
     // jumps into stretches from outside: kept.
     {{"10 INPUT A", "20 IF A=0 THEN 40", "30 PRINT \"A\"", "40 PRINT \"B\"", "50 IF A=1 THEN 30",
       "60 END"},
