@@ -169,7 +169,10 @@ class Planner {
       if (!IsJump(items_[i].kind) || items_[i].target < 0) continue;
       if (items_[i].enters) by_target_.emplace_back(LinePoint(items_[i].target), i);
       any_target_.emplace_back(items_[i].target, i);
+      if (items_[i].kind == FlowItem::kGoto && items_[i].last_in_line)
+        closing_gotos_.emplace_back(items_[i].target, i);
     }
+    std::sort(closing_gotos_.begin(), closing_gotos_.end());
     std::sort(by_target_.begin(), by_target_.end());
     std::sort(any_target_.begin(), any_target_.end());
   }
@@ -353,12 +356,13 @@ class Planner {
   /// outside the IFs of its line and ends a line before `target`; SIZE_MAX
   /// if none.
   size_t LaterGotoTo(size_t g, int64_t target) {
-    for (size_t k = g + 1; k < items_.size() && LineOfItem(k) < target; ++k) {
+    auto it =
+        std::upper_bound(closing_gotos_.begin(), closing_gotos_.end(), std::make_pair(target, g));
+    for (; it != closing_gotos_.end() && it->first == target; ++it) {
       if (--budget_ < 0) return SIZE_MAX;
-      const FlowItem& item = items_[k];
-      if (item.kind == FlowItem::kGoto && item.last_in_line && item.target == target &&
-          (Alive(k) || plan_.jumps[k] == JumpPlan::kElse))
-        return k;
+      size_t k = it->second;
+      if (LineOfItem(k) >= target) break;
+      if (Alive(k) || plan_.jumps[k] == JumpPlan::kElse) return k;
     }
     return SIZE_MAX;
   }
@@ -474,6 +478,8 @@ class Planner {
   /// The plain FOR...NEXT pairs, by the FOR's point: the NEXT's item.
   std::vector<std::pair<Point, size_t>> plain_fors_;
   std::vector<std::pair<int64_t, size_t>> any_target_;
+  /// The GOTOs that end their lines outside any IF: target, item.
+  std::vector<std::pair<int64_t, size_t>> closing_gotos_;
   std::vector<Loop> loops_;
   std::multimap<std::pair<Point, Point>, size_t> loop_by_open_;
   std::vector<Skip> skips_;
