@@ -31,6 +31,8 @@ bool BeginsWith(std::string_view text, std::string_view word) {
 }
 
 std::string_view TrimmedLeft(std::string_view text) {
+  // The indentation comes in steps of eight blanks.
+  while (text.size() >= 8 && std::memcmp(text.data(), "        ", 8) == 0) text.remove_prefix(8);
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   return text;
 }
@@ -412,34 +414,27 @@ class Scratch {
   /// lies at or after the place given to Keep.
   class Reader {
    public:
+    /// A line without its CR LF: its place in the file and its size.
+    struct Line {
+      uint64_t at = 0;
+      size_t size = 0;
+    };
+
     explicit Reader(Scratch& scratch) : scratch_(scratch) {
-      if (!scratch_.in_memory_) buffer_.resize(kBlock);
-    }
-    /// The next line without its CR LF, as its place and size; false at the
-    /// end.
-    bool Next(uint64_t* at, size_t* size) {
-      for (;;) {
-        const char* start = data() + (pos_ - base_);
-        const char* stop = data() + used();
-        const char* end = FindLineEnd(start, stop);
-        if (end != nullptr) {
-          *at = pos_;
-          *size = static_cast<size_t>(end - start);
-          pos_ += *size + 2;
-          return true;
-        }
-        if (!Fill()) {
-          if (pos_ >= base_ + used()) return false;
-          *at = pos_;
-          *size = static_cast<size_t>(base_ + used() - pos_);
-          pos_ = base_ + used();
-          return true;
-        }
+      if (scratch_.in_memory_) {
+        data_ = scratch_.text_.data();
+        used_ = scratch_.text_.size();
+        done_ = true;
+      } else {
+        buffer_.resize(kBlock);
+        data_ = buffer_.data();
       }
     }
-    /// The text of `size` bytes at `at`, valid until the next read.
-    std::string_view Text(uint64_t at, size_t size) const {
-      return std::string_view(data() + (at - base_), size);
+    /// The next line; false at the end.
+    bool Next(Line* line) { return TakeLine(line) || NextAfterFill(line); }
+    /// The text of a line, valid until the next read.
+    std::string_view Text(Line line) const {
+      return std::string_view(data_ + (line.at - base_), line.size);
     }
     /// The lines from `at` on are still wanted after the next reads.
     void Keep(uint64_t at) { keep_ = at; }
@@ -447,10 +442,6 @@ class Scratch {
    private:
     static constexpr size_t kBlock = 1 << 16;
 
-    const char* data() const {
-      return scratch_.in_memory_ ? scratch_.text_.data() : buffer_.data();
-    }
-    size_t used() const { return scratch_.in_memory_ ? scratch_.text_.size() : used_; }
     /// The CR of the first CR LF in [start, stop), or null.
     static const char* FindLineEnd(const char* start, const char* stop) {
       while (stop - start >= 2) {
@@ -462,15 +453,38 @@ class Scratch {
       }
       return nullptr;
     }
+    /// The next line if the buffer holds it whole.
+    bool TakeLine(Line* line) {
+      const char* start = data_ + (pos_ - base_);
+      const char* end = FindLineEnd(start, data_ + used_);
+      if (end == nullptr) return false;
+      line->at = pos_;
+      line->size = static_cast<size_t>(end - start);
+      pos_ += line->size + 2;
+      return true;
+    }
+    /// Next for a line that the buffer does not hold whole.
+    bool NextAfterFill(Line* line) {
+      while (Fill())
+        if (TakeLine(line)) return true;
+      // The last line, without a CR LF.
+      if (pos_ >= base_ + used_) return false;
+      line->at = pos_;
+      line->size = static_cast<size_t>(base_ + used_ - pos_);
+      pos_ = base_ + used_;
+      return true;
+    }
     /// Reads a block more, after what is kept; false at the end.
     bool Fill() {
-      if (scratch_.in_memory_ || done_) return false;
+      if (done_) return false;
       size_t from = static_cast<size_t>(std::min(keep_, pos_) - base_);
       std::memmove(buffer_.data(), buffer_.data() + from, used_ - from);
       used_ -= from;
       base_ += from;
-      if (buffer_.size() - used_ < kBlock)
+      if (buffer_.size() - used_ < kBlock) {
         buffer_.resize(std::max(buffer_.size() * 2, used_ + kBlock));
+        data_ = buffer_.data();
+      }
       ssize_t got;
       do {
         got = pread(scratch_.fd_, buffer_.data() + used_, buffer_.size() - used_,
@@ -487,6 +501,7 @@ class Scratch {
 
     Scratch& scratch_;
     std::vector<char> buffer_;
+    const char* data_ = nullptr;  // the buffer, or the text in memory
     size_t used_ = 0;
     uint64_t base_ = 0;  // the place of the buffer's first byte
     uint64_t pos_ = 0;   // the place of the next line
@@ -504,16 +519,14 @@ class Scratch {
 /// The marked outline, a source line at a time.
 class MarkedLines {
  public:
-  explicit MarkedLines(Scratch& scratch) : reader_(scratch) {
-    have_ = reader_.Next(&next_at_, &next_size_);
-  }
+  explicit MarkedLines(Scratch& scratch) : reader_(scratch) { have_ = reader_.Next(&next_); }
 
   /// The lines before the first source line ("Start:").
   bool NextLead(std::string_view* line) {
-    if (!have_ || IsLineMark(NextText())) return false;
-    *line = NextText();
-    reader_.Keep(next_at_);
-    have_ = reader_.Next(&next_at_, &next_size_);
+    if (!have_ || IsLineMark(reader_.Text(next_))) return false;
+    *line = reader_.Text(next_);
+    reader_.Keep(next_.at);
+    have_ = reader_.Next(&next_);
     return true;
   }
 
@@ -521,17 +534,16 @@ class MarkedLines {
   /// call.
   bool Next(MarkedLine& line) {
     if (!have_) return false;
-    reader_.Keep(next_at_);
-    uint64_t mark_at = next_at_;
-    size_t mark_size = next_size_;
+    reader_.Keep(next_.at);
+    Scratch::Reader::Line mark = next_, got;
     spans_.clear();
     joined_.clear();
     spans_.emplace_back();
-    while ((have_ = reader_.Next(&next_at_, &next_size_)) && !IsLineMark(NextText())) {
-      std::string_view text = NextText();
+    while ((have_ = reader_.Next(&got)) && !IsLineMark(reader_.Text(got))) {
+      std::string_view text = reader_.Text(got);
       OutSpans& pending = spans_.back();
       if (!text.empty() && text[0] == kFlowTag) {
-        Span payload{next_at_ + std::min<size_t>(2, text.size()),
+        Span payload{got.at + std::min<size_t>(2, text.size()),
                      text.size() - std::min<size_t>(2, text.size())};
         switch (text.size() > 1 ? text[1] : '\0') {
           case kTagIf:
@@ -562,18 +574,19 @@ class MarkedLines {
         // comments ends: the marks go with the statement.
         OutSpans saved = pending;
         spans_.back() = OutSpans();
-        spans_.back().text = {next_at_, 0};
+        spans_.back().text = {got.at, 0};
         spans_.push_back(saved);
         continue;
       }
-      pending.text = {next_at_, text.size()};
+      pending.text = {got.at, text.size()};
       spans_.emplace_back();
     }
     // The last one was started for lines that did not come.
     spans_.pop_back();
-    std::string_view mark = reader_.Text(mark_at, mark_size);
-    line.labelled = mark.size() > 2 && mark[2] == '1';
-    line.number = mark.substr(std::min<size_t>(3, mark.size()));
+    next_ = got;
+    std::string_view mark_text = reader_.Text(mark);
+    line.labelled = mark_text.size() > 2 && mark_text[2] == '1';
+    line.number = mark_text.substr(std::min<size_t>(3, mark_text.size()));
     if (line.outs.size() < spans_.size()) line.outs.resize(spans_.size());
     line.size = spans_.size();
     for (size_t i = 0; i < spans_.size(); ++i) {
@@ -605,11 +618,10 @@ class MarkedLines {
     bool end_if = false;
   };
 
-  std::string_view NextText() const { return reader_.Text(next_at_, next_size_); }
   std::string_view TextOf(const Span& span) const {
     if (span.size == 0) return {};
     if (span.joined) return std::string_view(joined_).substr(span.at, span.size);
-    return reader_.Text(span.at, span.size);
+    return reader_.Text({span.at, span.size});
   }
 
   static bool IsLineMark(std::string_view text) {
@@ -630,8 +642,7 @@ class MarkedLines {
   }
 
   Scratch::Reader reader_;
-  uint64_t next_at_ = 0;
-  size_t next_size_ = 0;
+  Scratch::Reader::Line next_;
   bool have_ = false;
   std::vector<OutSpans> spans_;
   std::string joined_;
@@ -651,7 +662,52 @@ struct Flow {
   /// A line keeps the outline's blocks: the whole listing does.
   bool frozen = false;
   std::vector<bool> labels;  // per item: a jump to a label of the outline
+  /// The labelled lines' ordinals, in order, and for each item whose
+  /// target is one of them, its index there.
+  std::vector<int64_t> labelled_lines;
+  std::vector<uint32_t> label_at;
 };
+
+/// The labelled lines by number (ascending): a search within one of as many
+/// equal ranges of numbers as there are lines, so that a lookup touches a
+/// line or two, not the whole list's depth.
+class LabelledLines {
+ public:
+  explicit LabelledLines(const std::vector<std::pair<uint64_t, int64_t>>& lines) : lines_(lines) {
+    if (lines.empty()) return;
+    low_ = lines.front().first;
+    high_ = lines.back().first;
+    width_ = (high_ - low_) / lines.size() + 1;
+    starts_.resize(lines.size() + 1);
+    size_t k = 0;
+    for (size_t b = 0; b < lines.size(); ++b) {
+      uint64_t bound = low_ + b * width_;
+      while (k < lines.size() && lines[k].first < bound) ++k;
+      starts_[b] = static_cast<uint32_t>(k);
+    }
+    starts_[lines.size()] = static_cast<uint32_t>(lines.size());
+  }
+
+  /// The index of the line numbered `value`, or SIZE_MAX.
+  size_t Find(uint64_t value) const {
+    if (lines_.empty() || value < low_ || value > high_) return SIZE_MAX;
+    size_t b = static_cast<size_t>((value - low_) / width_);
+    auto first = lines_.begin() + starts_[b], last = lines_.begin() + starts_[b + 1];
+    auto found = std::lower_bound(first, last, value,
+                                  [](const auto& line, uint64_t v) { return line.first < v; });
+    if (found == last || found->first != value) return SIZE_MAX;
+    return static_cast<size_t>(found - lines_.begin());
+  }
+
+ private:
+  const std::vector<std::pair<uint64_t, int64_t>>& lines_;
+  uint64_t low_ = 0, high_ = 0, width_ = 1;
+  std::vector<uint32_t> starts_;
+};
+
+/// Until the lines are known, a jump's target holds the value of its number
+/// this way (any value of 18 digits fits; -1 stays "no line").
+int64_t WantedTarget(uint64_t value) { return -2 - static_cast<int64_t>(value); }
 
 Flow ReadFlow(Scratch& scratch, bool use_tabs) {
   Flow flow;
@@ -662,7 +718,6 @@ Flow ReadFlow(Scratch& scratch, bool use_tabs) {
   MarkedLine line;
   LineShape shape;
   std::vector<std::pair<uint64_t, int64_t>> labelled_lines;  // in order, unless disorder
-  std::vector<std::pair<size_t, uint64_t>> wanted;           // item, value
   bool have_previous = false;
   uint64_t previous = 0;
   int64_t ordinal = 0;
@@ -691,11 +746,10 @@ Flow ReadFlow(Scratch& scratch, bool use_tabs) {
       bool label = false;
       if (!number.empty()) {
         uint64_t target;
-        if (!NumberValue(number, &target)) {
+        if (!NumberValue(number, &target))
           flow.graph.disorder = true;
-        } else {
-          wanted.emplace_back(flow.graph.items.size(), target);
-        }
+        else
+          item.target = WantedTarget(target);
         // RETURN n and RESUME n make no label of the outline.
         label = item.names != "#";
         if (item.kind == FlowItem::kOtherJump) item.names.clear();
@@ -706,16 +760,30 @@ Flow ReadFlow(Scratch& scratch, bool use_tabs) {
     ++ordinal;
   }
   flow.graph.lines = ordinal;
-  if (flow.graph.disorder) return flow;
-  std::vector<std::pair<uint64_t, size_t>> unlabelled;  // value, item
-  for (const auto& [item, value] : wanted) {
-    auto found = std::lower_bound(labelled_lines.begin(), labelled_lines.end(),
-                                  std::make_pair(value, int64_t{0}));
-    if (found != labelled_lines.end() && found->first == value)
-      flow.graph.items[item].target = found->second;
-    else if (!flow.labels[item])
-      unlabelled.emplace_back(value, item);
+  std::vector<FlowItem>& items = flow.graph.items;
+  if (flow.graph.disorder) {
+    for (FlowItem& item : items) item.target = -1;
+    return flow;
   }
+  flow.label_at.assign(items.size(), 0);
+  std::vector<std::pair<uint64_t, size_t>> unlabelled;  // value, item
+  {
+    LabelledLines by_number(labelled_lines);
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i].target > -2) continue;
+      uint64_t value = static_cast<uint64_t>(-2 - items[i].target);
+      items[i].target = -1;
+      size_t found = by_number.Find(value);
+      if (found != SIZE_MAX) {
+        items[i].target = labelled_lines[found].second;
+        flow.label_at[i] = static_cast<uint32_t>(found);
+      } else if (!flow.labels[i]) {
+        unlabelled.emplace_back(value, i);
+      }
+    }
+  }
+  flow.labelled_lines.reserve(labelled_lines.size());
+  for (const auto& [value, line] : labelled_lines) flow.labelled_lines.push_back(line);
   if (!unlabelled.empty()) FindLinesOf(scratch, unlabelled, flow.graph);
   return flow;
 }
@@ -726,12 +794,11 @@ void FindLinesOf(Scratch& scratch, std::vector<std::pair<uint64_t, size_t>>& wan
                  FlowGraph& graph) {
   std::sort(wanted.begin(), wanted.end());
   Scratch::Reader reader(scratch);
-  uint64_t place;
-  size_t size;
+  Scratch::Reader::Line got;
   int64_t ordinal = -1;
-  while (reader.Next(&place, &size)) {
-    reader.Keep(place);
-    std::string_view text = reader.Text(place, size);
+  while (reader.Next(&got)) {
+    reader.Keep(got.at);
+    std::string_view text = reader.Text(got);
     if (text.size() < 3 || text[0] != kFlowTag || text[1] != kTagSourceLine) continue;
     ++ordinal;
     uint64_t value;
@@ -813,8 +880,9 @@ class StructuredWriter {
   void WriteLine(const MarkedLine& line, int64_t ordinal) {
     LineShape& shape = shape_;
     number_ = line.number;
-    label_pending_ = line.labelled &&
-                     (all_labels_ || std::binary_search(labels_.begin(), labels_.end(), ordinal));
+    while (label_ < labels_.size() && labels_[label_] < ordinal) ++label_;
+    label_pending_ =
+        line.labelled && (all_labels_ || (label_ < labels_.size() && labels_[label_] == ordinal));
     // The bodies of FOR and WHILE that no block of /S holds end at a label,
     // as in the outline: a FOR that a jump leaves is not indented for ever.
     if (line.labelled)
@@ -1023,6 +1091,7 @@ class StructuredWriter {
   bool label_pending_ = false;
   size_t start_ = 0;
   size_t item_ = 0;
+  size_t label_ = 0;
 };
 
 }  // namespace
@@ -1043,12 +1112,14 @@ void RunStructuredSecondPass(RunIO& io, const RunOptions& options, const Program
   FlowPlan plan = PlanStructure(flow.graph);
   // A label stays where a jump that remains still leads.
   std::vector<int64_t> labels;
-  for (size_t i = 0; i < flow.graph.items.size(); ++i) {
-    const FlowItem& item = flow.graph.items[i];
-    if (plan.jumps[i] == JumpPlan::kKeep && flow.labels[i] && item.target >= 0)
-      labels.push_back(item.target);
+  {
+    std::vector<bool> stays(flow.labelled_lines.size());
+    for (size_t i = 0; i < flow.graph.items.size(); ++i)
+      if (plan.jumps[i] == JumpPlan::kKeep && flow.labels[i] && flow.graph.items[i].target >= 0)
+        stays[flow.label_at[i]] = true;
+    for (size_t k = 0; k < stays.size(); ++k)
+      if (stays[k]) labels.push_back(flow.labelled_lines[k]);
   }
-  std::sort(labels.begin(), labels.end());
   // A line whose blocks the outline cannot make whole (an IF inside another
   // statement, an ELSE of no IF) would be read one way in the outline and
   // another among blocks: then the listing is the outline's.
