@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <map>
-#include <set>
+#include <cstring>
 
 #include "base/failure.h"
 #include "base/files.h"
@@ -32,6 +31,8 @@ bool BeginsWith(std::string_view text, std::string_view word) {
 }
 
 std::string_view TrimmedLeft(std::string_view text) {
+  // The indentation comes in steps of eight blanks.
+  while (text.size() >= 8 && std::memcmp(text.data(), "        ", 8) == 0) text.remove_prefix(8);
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   return text;
 }
@@ -319,14 +320,21 @@ void ShapeLine(const MarkedLine& line, bool use_tabs, LineShape& shape) {
 
 namespace {
 
-/// The text of a line of `line` after its label field, if it has one.
-std::string_view AfterLabel(const MarkedLine& line, size_t i, bool use_tabs, bool* label) {
+/// The first line of `line` that holds a statement, or its size: no line
+/// after it carries the label field.
+size_t LabelCarrier(const MarkedLine& line) {
+  for (size_t j = 0; j < line.size; ++j)
+    if (!line.outs[j].text.empty() && !line.outs[j].end_if && !line.outs[j].else_line) return j;
+  return line.size;
+}
+
+/// The text of a line of `line` after its label field, if it has one;
+/// `carrier` is the line's LabelCarrier.
+std::string_view AfterLabel(const MarkedLine& line, size_t i, size_t carrier, bool use_tabs,
+                            bool* label) {
   std::string_view text = line.outs[i].text;
   *label = false;
-  if (!line.labelled) return text;
-  for (size_t j = 0; j < i; ++j)
-    if (!line.outs[j].text.empty() && !line.outs[j].end_if && !line.outs[j].else_line) return text;
-  if (text.empty()) return text;
+  if (!line.labelled || i > carrier || text.empty()) return text;
   *label = true;
   return text.substr(std::min(use_tabs ? line.number.size() + 2 : 8, text.size()));
 }
@@ -334,13 +342,14 @@ std::string_view AfterLabel(const MarkedLine& line, size_t i, bool use_tabs, boo
 /// A line that the structuring has nothing to do with: no marks, and no
 /// statement that begins like IF, FOR, NEXT, WHILE, WEND, RESUME or RUN.
 bool IsPlainLine(const MarkedLine& line, bool use_tabs) {
+  size_t carrier = LabelCarrier(line);
   for (size_t i = 0; i < line.size; ++i) {
     const MarkedLine::Out& out = line.outs[i];
     if (out.if_block || out.else_line || out.end_if || !out.gotos.empty() || !out.gosubs.empty() ||
         !out.return_to.empty())
       return false;
     bool label;
-    std::string_view text = TrimmedLeft(AfterLabel(line, i, use_tabs, &label));
+    std::string_view text = TrimmedLeft(AfterLabel(line, i, carrier, use_tabs, &label));
     if (text.empty()) continue;
     switch (Upper(text.front())) {
       case 'I':
@@ -400,60 +409,103 @@ class Scratch {
     out.CreateOnDescriptor(write_fd);
   }
 
-  /// Reads the scratch file from its start, a line at a time.
+  /// Reads the scratch file from its start, a line at a time. A line is
+  /// found by its place in the file; its text stays in the buffer while it
+  /// lies at or after the place given to Keep.
   class Reader {
    public:
-    explicit Reader(Scratch& scratch) : scratch_(scratch) {}
-    /// The next line without its CR LF; false at the end.
-    bool Next(std::string_view* line) {
-      for (;;) {
-        size_t end = Find();
-        if (end != std::string::npos) {
-          *line = std::string_view(data() + pos_, end - pos_);
-          pos_ = end + 2;
-          return true;
-        }
-        if (!Fill()) {
-          if (pos_ >= size()) return false;
-          *line = std::string_view(data() + pos_, size() - pos_);
-          pos_ = size();
-          return true;
-        }
+    /// A line without its CR LF: its place in the file and its size.
+    struct Line {
+      uint64_t at = 0;
+      size_t size = 0;
+    };
+
+    explicit Reader(Scratch& scratch) : scratch_(scratch) {
+      if (scratch_.in_memory_) {
+        data_ = scratch_.text_.data();
+        used_ = scratch_.text_.size();
+        done_ = true;
+      } else {
+        buffer_.resize(kBlock);
+        data_ = buffer_.data();
       }
     }
+    /// The next line; false at the end.
+    bool Next(Line* line) { return TakeLine(line) || NextAfterFill(line); }
+    /// The text of a line, valid until the next read.
+    std::string_view Text(Line line) const {
+      return std::string_view(data_ + (line.at - base_), line.size);
+    }
+    /// The lines from `at` on are still wanted after the next reads.
+    void Keep(uint64_t at) { keep_ = at; }
 
    private:
-    const char* data() const {
-      return scratch_.in_memory_ ? scratch_.text_.data() : buffer_.data();
+    static constexpr size_t kBlock = 1 << 16;
+
+    /// The CR of the first CR LF in [start, stop), or null.
+    static const char* FindLineEnd(const char* start, const char* stop) {
+      while (stop - start >= 2) {
+        const void* cr = std::memchr(start, '\r', static_cast<size_t>(stop - start - 1));
+        if (cr == nullptr) return nullptr;
+        const char* p = static_cast<const char*>(cr);
+        if (p[1] == '\n') return p;
+        start = p + 1;
+      }
+      return nullptr;
     }
-    size_t size() const { return scratch_.in_memory_ ? scratch_.text_.size() : buffer_.size(); }
-    size_t Find() const {
-      std::string_view all(data(), size());
-      return all.find("\r\n", pos_);
+    /// The next line if the buffer holds it whole.
+    bool TakeLine(Line* line) {
+      const char* start = data_ + (pos_ - base_);
+      const char* end = FindLineEnd(start, data_ + used_);
+      if (end == nullptr) return false;
+      line->at = pos_;
+      line->size = static_cast<size_t>(end - start);
+      pos_ += line->size + 2;
+      return true;
     }
+    /// Next for a line that the buffer does not hold whole.
+    bool NextAfterFill(Line* line) {
+      while (Fill())
+        if (TakeLine(line)) return true;
+      // The last line, without a CR LF.
+      if (pos_ >= base_ + used_) return false;
+      line->at = pos_;
+      line->size = static_cast<size_t>(base_ + used_ - pos_);
+      pos_ = base_ + used_;
+      return true;
+    }
+    /// Reads a block more, after what is kept; false at the end.
     bool Fill() {
-      if (scratch_.in_memory_ || done_) return false;
-      buffer_.erase(0, pos_);
-      pos_ = 0;
-      char block[1 << 16];
+      if (done_) return false;
+      size_t from = static_cast<size_t>(std::min(keep_, pos_) - base_);
+      std::memmove(buffer_.data(), buffer_.data() + from, used_ - from);
+      used_ -= from;
+      base_ += from;
+      if (buffer_.size() - used_ < kBlock) {
+        buffer_.resize(std::max(buffer_.size() * 2, used_ + kBlock));
+        data_ = buffer_.data();
+      }
       ssize_t got;
       do {
-        got = pread(scratch_.fd_, block, sizeof block, offset_);
+        got = pread(scratch_.fd_, buffer_.data() + used_, buffer_.size() - used_,
+                    static_cast<off_t>(base_ + used_));
       } while (got < 0 && errno == EINTR);
       if (got <= 0) {
         if (got < 0) scratch_.run_.PendingIO.Set(ErrorNumberFor(errno, false));
         done_ = true;
         return false;
       }
-      offset_ += got;
-      buffer_.append(block, static_cast<size_t>(got));
+      used_ += static_cast<size_t>(got);
       return true;
     }
 
     Scratch& scratch_;
-    std::string buffer_;
-    size_t pos_ = 0;
-    off_t offset_ = 0;
+    std::vector<char> buffer_;
+    const char* data_ = nullptr;  // the buffer, or the text in memory
+    size_t used_ = 0;
+    uint64_t base_ = 0;  // the place of the buffer's first byte
+    uint64_t pos_ = 0;   // the place of the next line
+    uint64_t keep_ = 0;
     bool done_ = false;
   };
 
@@ -471,87 +523,129 @@ class MarkedLines {
 
   /// The lines before the first source line ("Start:").
   bool NextLead(std::string_view* line) {
-    if (!have_ || IsLineMark(next_)) return false;
-    *line = next_;
+    if (!have_ || IsLineMark(reader_.Text(next_))) return false;
+    *line = reader_.Text(next_);
+    reader_.Keep(next_.at);
     have_ = reader_.Next(&next_);
     return true;
   }
 
+  /// The next source line; its texts are the reader's, valid until the next
+  /// call.
   bool Next(MarkedLine& line) {
     if (!have_) return false;
-    line.size = 0;
-    line.labelled = next_.size() > 2 && next_[2] == '1';
-    line.number = std::string(next_.substr(std::min<size_t>(3, next_.size())));
-    MarkedLine::Out* pending = &Add(line);
-    while ((have_ = reader_.Next(&next_)) && !IsLineMark(next_)) {
-      if (!next_.empty() && next_[0] == kFlowTag) {
-        std::string_view payload = next_.substr(std::min<size_t>(2, next_.size()));
-        switch (next_.size() > 1 ? next_[1] : '\0') {
+    reader_.Keep(next_.at);
+    Scratch::Reader::Line mark = next_, got;
+    spans_.clear();
+    joined_.clear();
+    spans_.emplace_back();
+    while ((have_ = reader_.Next(&got)) && !IsLineMark(reader_.Text(got))) {
+      std::string_view text = reader_.Text(got);
+      OutSpans& pending = spans_.back();
+      if (!text.empty() && text[0] == kFlowTag) {
+        Span payload{got.at + std::min<size_t>(2, text.size()),
+                     text.size() - std::min<size_t>(2, text.size())};
+        switch (text.size() > 1 ? text[1] : '\0') {
           case kTagIf:
-            pending->if_block = true;
+            pending.if_block = true;
             break;
           case kTagElse:
-            pending->else_line = true;
+            pending.else_line = true;
             break;
           case kTagEndIf:
-            pending->end_if = true;
+            pending.end_if = true;
             break;
           case kTagGoto:
-            Append(pending->gotos, payload);
+            Append(pending.gotos, payload);
             break;
           case kTagGosub:
-            Append(pending->gosubs, payload);
+            Append(pending.gosubs, payload);
             break;
           case kTagReturnTo:
-            pending->return_to = payload;
+            pending.return_to = payload;
             break;
           default:
             break;
         }
         continue;
       }
-      if (next_.empty()) {
+      if (text.empty()) {
         // An empty line between a jump and its statement, where a run of
         // comments ends: the marks go with the statement.
-        MarkedLine::Out saved = std::move(*pending);
-        *pending = MarkedLine::Out();
-        MarkedLine::Out& next = Add(line);
-        next = std::move(saved);
-        pending = &next;
+        OutSpans saved = pending;
+        spans_.back() = OutSpans();
+        spans_.back().text = {got.at, 0};
+        spans_.push_back(saved);
         continue;
       }
-      pending->text = next_;
-      pending = &Add(line);
+      pending.text = {got.at, text.size()};
+      spans_.emplace_back();
     }
     // The last one was started for lines that did not come.
-    --line.size;
+    spans_.pop_back();
+    next_ = got;
+    std::string_view mark_text = reader_.Text(mark);
+    line.labelled = mark_text.size() > 2 && mark_text[2] == '1';
+    line.number = mark_text.substr(std::min<size_t>(3, mark_text.size()));
+    if (line.outs.size() < spans_.size()) line.outs.resize(spans_.size());
+    line.size = spans_.size();
+    for (size_t i = 0; i < spans_.size(); ++i) {
+      const OutSpans& from = spans_[i];
+      MarkedLine::Out& out = line.outs[i];
+      out.text = TextOf(from.text);
+      out.if_block = from.if_block;
+      out.else_line = from.else_line;
+      out.end_if = from.end_if;
+      out.gotos = TextOf(from.gotos);
+      out.gosubs = TextOf(from.gosubs);
+      out.return_to = TextOf(from.return_to);
+    }
     return true;
   }
 
  private:
-  /// The next line of `line`, blank, reusing the room of an earlier line's.
-  static MarkedLine::Out& Add(MarkedLine& line) {
-    if (line.size == line.outs.size()) line.outs.emplace_back();
-    MarkedLine::Out& out = line.outs[line.size++];
-    out.text.clear();
-    out.if_block = out.else_line = out.end_if = false;
-    out.gotos.clear();
-    out.gosubs.clear();
-    out.return_to.clear();
-    return out;
+  /// A text of the line: its place in the scratch file, or, for lists that
+  /// several marks make, in joined_.
+  struct Span {
+    uint64_t at = 0;
+    size_t size = 0;
+    bool joined = false;
+  };
+  struct OutSpans {
+    Span text, gotos, gosubs, return_to;
+    bool if_block = false;
+    bool else_line = false;
+    bool end_if = false;
+  };
+
+  std::string_view TextOf(const Span& span) const {
+    if (span.size == 0) return {};
+    if (span.joined) return std::string_view(joined_).substr(span.at, span.size);
+    return reader_.Text({span.at, span.size});
   }
 
   static bool IsLineMark(std::string_view text) {
     return text.size() >= 2 && text[0] == kFlowTag && text[1] == kTagSourceLine;
   }
-  static void Append(std::string& list, std::string_view numbers) {
-    if (!list.empty()) list += ',';
-    list += numbers;
+  /// Adds `numbers` to a list, a comma between.
+  void Append(Span& list, Span numbers) {
+    if (list.size == 0 && !list.joined) {
+      list = numbers;
+      return;
+    }
+    std::string_view before = TextOf(list), more = TextOf(numbers);
+    std::string both;
+    both.reserve(before.size() + 1 + more.size());
+    both.append(before).append(1, ',').append(more);
+    list = {joined_.size(), both.size(), true};
+    joined_ += both;
   }
 
   Scratch::Reader reader_;
-  std::string_view next_;
+  Scratch::Reader::Line next_;
   bool have_ = false;
+  std::vector<OutSpans> spans_;
+  std::string joined_;
 };
 
 /// The value of a plain line number, or false.
@@ -568,7 +662,52 @@ struct Flow {
   /// A line keeps the outline's blocks: the whole listing does.
   bool frozen = false;
   std::vector<bool> labels;  // per item: a jump to a label of the outline
+  /// The labelled lines' ordinals, in order, and for each item whose
+  /// target is one of them, its index there.
+  std::vector<int64_t> labelled_lines;
+  std::vector<uint32_t> label_at;
 };
+
+/// The labelled lines by number (ascending): a search within one of as many
+/// equal ranges of numbers as there are lines, so that a lookup touches a
+/// line or two, not the whole list's depth.
+class LabelledLines {
+ public:
+  explicit LabelledLines(const std::vector<std::pair<uint64_t, int64_t>>& lines) : lines_(lines) {
+    if (lines.empty()) return;
+    low_ = lines.front().first;
+    high_ = lines.back().first;
+    width_ = (high_ - low_) / lines.size() + 1;
+    starts_.resize(lines.size() + 1);
+    size_t k = 0;
+    for (size_t b = 0; b < lines.size(); ++b) {
+      uint64_t bound = low_ + b * width_;
+      while (k < lines.size() && lines[k].first < bound) ++k;
+      starts_[b] = static_cast<uint32_t>(k);
+    }
+    starts_[lines.size()] = static_cast<uint32_t>(lines.size());
+  }
+
+  /// The index of the line numbered `value`, or SIZE_MAX.
+  size_t Find(uint64_t value) const {
+    if (lines_.empty() || value < low_ || value > high_) return SIZE_MAX;
+    size_t b = static_cast<size_t>((value - low_) / width_);
+    auto first = lines_.begin() + starts_[b], last = lines_.begin() + starts_[b + 1];
+    auto found = std::lower_bound(first, last, value,
+                                  [](const auto& line, uint64_t v) { return line.first < v; });
+    if (found == last || found->first != value) return SIZE_MAX;
+    return static_cast<size_t>(found - lines_.begin());
+  }
+
+ private:
+  const std::vector<std::pair<uint64_t, int64_t>>& lines_;
+  uint64_t low_ = 0, high_ = 0, width_ = 1;
+  std::vector<uint32_t> starts_;
+};
+
+/// Until the lines are known, a jump's target holds the value of its number
+/// this way (any value of 18 digits fits; -1 stays "no line").
+int64_t WantedTarget(uint64_t value) { return -2 - static_cast<int64_t>(value); }
 
 Flow ReadFlow(Scratch& scratch, bool use_tabs) {
   Flow flow;
@@ -579,7 +718,6 @@ Flow ReadFlow(Scratch& scratch, bool use_tabs) {
   MarkedLine line;
   LineShape shape;
   std::vector<std::pair<uint64_t, int64_t>> labelled_lines;  // in order, unless disorder
-  std::vector<std::pair<size_t, uint64_t>> wanted;           // item, value
   bool have_previous = false;
   uint64_t previous = 0;
   int64_t ordinal = 0;
@@ -608,11 +746,10 @@ Flow ReadFlow(Scratch& scratch, bool use_tabs) {
       bool label = false;
       if (!number.empty()) {
         uint64_t target;
-        if (!NumberValue(number, &target)) {
+        if (!NumberValue(number, &target))
           flow.graph.disorder = true;
-        } else {
-          wanted.emplace_back(flow.graph.items.size(), target);
-        }
+        else
+          item.target = WantedTarget(target);
         // RETURN n and RESUME n make no label of the outline.
         label = item.names != "#";
         if (item.kind == FlowItem::kOtherJump) item.names.clear();
@@ -623,16 +760,30 @@ Flow ReadFlow(Scratch& scratch, bool use_tabs) {
     ++ordinal;
   }
   flow.graph.lines = ordinal;
-  if (flow.graph.disorder) return flow;
-  std::vector<std::pair<uint64_t, size_t>> unlabelled;  // value, item
-  for (const auto& [item, value] : wanted) {
-    auto found = std::lower_bound(labelled_lines.begin(), labelled_lines.end(),
-                                  std::make_pair(value, int64_t{0}));
-    if (found != labelled_lines.end() && found->first == value)
-      flow.graph.items[item].target = found->second;
-    else if (!flow.labels[item])
-      unlabelled.emplace_back(value, item);
+  std::vector<FlowItem>& items = flow.graph.items;
+  if (flow.graph.disorder) {
+    for (FlowItem& item : items) item.target = -1;
+    return flow;
   }
+  flow.label_at.assign(items.size(), 0);
+  std::vector<std::pair<uint64_t, size_t>> unlabelled;  // value, item
+  {
+    LabelledLines by_number(labelled_lines);
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i].target > -2) continue;
+      uint64_t value = static_cast<uint64_t>(-2 - items[i].target);
+      items[i].target = -1;
+      size_t found = by_number.Find(value);
+      if (found != SIZE_MAX) {
+        items[i].target = labelled_lines[found].second;
+        flow.label_at[i] = static_cast<uint32_t>(found);
+      } else if (!flow.labels[i]) {
+        unlabelled.emplace_back(value, i);
+      }
+    }
+  }
+  flow.labelled_lines.reserve(labelled_lines.size());
+  for (const auto& [value, line] : labelled_lines) flow.labelled_lines.push_back(line);
   if (!unlabelled.empty()) FindLinesOf(scratch, unlabelled, flow.graph);
   return flow;
 }
@@ -643,9 +794,11 @@ void FindLinesOf(Scratch& scratch, std::vector<std::pair<uint64_t, size_t>>& wan
                  FlowGraph& graph) {
   std::sort(wanted.begin(), wanted.end());
   Scratch::Reader reader(scratch);
-  std::string_view text;
+  Scratch::Reader::Line got;
   int64_t ordinal = -1;
-  while (reader.Next(&text)) {
+  while (reader.Next(&got)) {
+    reader.Keep(got.at);
+    std::string_view text = reader.Text(got);
     if (text.size() < 3 || text[0] != kFlowTag || text[1] != kTagSourceLine) continue;
     ++ordinal;
     uint64_t value;
@@ -691,7 +844,8 @@ class StructuredWriter {
     size_t depth = std::min(Depth(), kMaxBlockMarks);
     if (label_pending_) {
       label_pending_ = false;
-      std::string field = "L" + number_;
+      std::string& field = text_;
+      field.assign(1, 'L').append(number_);
       if (options_.UseTabs)
         field += '\t';
       else
@@ -707,7 +861,8 @@ class StructuredWriter {
   /// ELSE and END IF, a half step in front of the block's statements.
   void PutBlockWord(std::string_view word) {
     size_t depth = std::min(Depth() + 1, kMaxBlockMarks + 1);
-    std::string text(
+    std::string& text = text_;
+    text.assign(
         std::string_view(options_.IndentText).substr(0, depth * options_.IndentUnit.size()));
     text += "    ";
     run_.ResultFile.WriteLine(text, word);
@@ -725,8 +880,9 @@ class StructuredWriter {
   void WriteLine(const MarkedLine& line, int64_t ordinal) {
     LineShape& shape = shape_;
     number_ = line.number;
-    label_pending_ = line.labelled &&
-                     (all_labels_ || std::binary_search(labels_.begin(), labels_.end(), ordinal));
+    while (label_ < labels_.size() && labels_[label_] < ordinal) ++label_;
+    label_pending_ =
+        line.labelled && (all_labels_ || (label_ < labels_.size() && labels_[label_] == ordinal));
     // The bodies of FOR and WHILE that no block of /S holds end at a label,
     // as in the outline: a FOR that a jump leaves is not indented for ever.
     if (line.labelled)
@@ -760,8 +916,10 @@ class StructuredWriter {
     }
     ShapeLine(line, options_.UseTabs, shape);
     // What the plan makes of each entry's jump.
-    std::vector<JumpPlan> action(shape.entries.size(), JumpPlan::kKeep);
-    std::vector<int> closes(shape.entries.size(), 0);  // END IFs in front of the entry
+    std::vector<JumpPlan>& action = action_;
+    action.assign(shape.entries.size(), JumpPlan::kKeep);
+    std::vector<int>& closes = closes_;  // END IFs in front of the entry
+    closes.assign(shape.entries.size(), 0);
     for (size_t i = 0; i < shape.items.size(); ++i, ++item_) {
       FlowItem::Kind kind = shape.items[i].kind;
       if (kind == FlowItem::kGoto || kind == FlowItem::kIfGoto || kind == FlowItem::kInnerGoto)
@@ -783,10 +941,8 @@ class StructuredWriter {
                    action[PreviousStatement(shape, i)] == JumpPlan::kTopTest);
       if (role != LineShape::kEmpty && role != LineShape::kEndIf && !gone) vanishes = false;
     }
-    struct Scope {
-      bool has_else = false;
-    };
-    std::vector<Scope> scopes;
+    std::vector<Scope>& scopes = scopes_;
+    scopes.clear();
     size_t skip_next = SIZE_MAX;  // set below  // a THEN part's GOTO that a construct took
     size_t exit_next = SIZE_MAX;  // a THEN part's GOTO that leaves the loop
     std::string_view exit_word;
@@ -881,9 +1037,10 @@ class StructuredWriter {
 
   /// A line without jumps or blocks: each statement at the depth.
   void WritePlain(const MarkedLine& line, size_t lead) {
+    size_t carrier = LabelCarrier(line);
     for (size_t i = lead; i < line.size; ++i) {
       bool label;
-      std::string_view text = TrimmedLeft(AfterLabel(line, i, options_.UseTabs, &label));
+      std::string_view text = TrimmedLeft(AfterLabel(line, i, carrier, options_.UseTabs, &label));
       if (!TrimmedRight(text).empty())
         Put(text);
       else if (label && label_pending_)
@@ -928,10 +1085,19 @@ class StructuredWriter {
   bool all_labels_;
   std::vector<char> marks_;
   LineShape shape_;
-  std::string number_;
+  /// The room of each line's work, kept from line to line.
+  struct Scope {
+    bool has_else = false;
+  };
+  std::vector<JumpPlan> action_;
+  std::vector<int> closes_;
+  std::vector<Scope> scopes_;
+  std::string text_;
+  std::string_view number_;  // in the line being written
   bool label_pending_ = false;
   size_t start_ = 0;
   size_t item_ = 0;
+  size_t label_ = 0;
 };
 
 }  // namespace
@@ -952,12 +1118,14 @@ void RunStructuredSecondPass(RunIO& io, const RunOptions& options, const Program
   FlowPlan plan = PlanStructure(flow.graph);
   // A label stays where a jump that remains still leads.
   std::vector<int64_t> labels;
-  for (size_t i = 0; i < flow.graph.items.size(); ++i) {
-    const FlowItem& item = flow.graph.items[i];
-    if (plan.jumps[i] == JumpPlan::kKeep && flow.labels[i] && item.target >= 0)
-      labels.push_back(item.target);
+  {
+    std::vector<bool> stays(flow.labelled_lines.size());
+    for (size_t i = 0; i < flow.graph.items.size(); ++i)
+      if (plan.jumps[i] == JumpPlan::kKeep && flow.labels[i] && flow.graph.items[i].target >= 0)
+        stays[flow.label_at[i]] = true;
+    for (size_t k = 0; k < stays.size(); ++k)
+      if (stays[k]) labels.push_back(flow.labelled_lines[k]);
   }
-  std::sort(labels.begin(), labels.end());
   // A line whose blocks the outline cannot make whole (an IF inside another
   // statement, an ELSE of no IF) would be read one way in the outline and
   // another among blocks: then the listing is the outline's.

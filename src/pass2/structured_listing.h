@@ -21,21 +21,22 @@ struct RunOptions;
 void RunStructuredSecondPass(RunIO& io, const RunOptions& options, const ProgramFacts& facts);
 
 /// One source line of the marked outline: its number, whether the outline
-/// labels it, and its lines with the marks that go with each.
+/// labels it, and its lines with the marks that go with each. The texts lie
+/// in the reader's buffer.
 struct MarkedLine {
   struct Out {
-    std::string text;  // as the outline writes it
+    std::string_view text;  // as the outline writes it
     bool if_block = false;
     bool else_line = false;
     bool end_if = false;
-    std::string gotos;  // numbers, commas between
-    std::string gosubs;
-    std::string return_to;
+    std::string_view gotos;  // numbers, commas between
+    std::string_view gosubs;
+    std::string_view return_to;
   };
-  std::string number;
+  std::string_view number;
   bool labelled = false;
   /// Its lines are the first `size` of `outs`; the others are kept for the
-  /// next line, with their room.
+  /// next line.
   std::vector<Out> outs;
   size_t size = 0;
 };
