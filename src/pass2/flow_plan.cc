@@ -19,6 +19,8 @@ Point LinePoint(int64_t line) { return LineStart(line) * 4; }
 Point CloseBefore(int64_t line) { return LinePoint(line) - 3; }
 Point ElseBefore(int64_t line) { return LinePoint(line) - 2; }
 Point DoBefore(int64_t line) { return LinePoint(line) - 1; }
+/// In front of a statement inside its line: the END IFs that end there.
+Point CloseBeforeStatement(FlowPlace place) { return StatementPoint(place) - 3; }
 
 bool IsJump(FlowItem::Kind kind) {
   return kind == FlowItem::kGoto || kind == FlowItem::kIfGoto || kind == FlowItem::kInnerGoto ||
@@ -88,7 +90,8 @@ class Planner {
     size_t test;
     int64_t target;
     size_t else_jump = SIZE_MAX;  // the GOTO that ends the THEN part
-    int64_t end = -1;             // with an ELSE part: the line after it
+    int64_t end = -1;             // the line in front of which the block ends
+    size_t end_item = SIZE_MAX;   // or the GOTO inside its line in front of which it ends
   };
 
   bool Alive(size_t i) const { return plan_.jumps[i] == JumpPlan::kKeep; }
@@ -166,7 +169,10 @@ class Planner {
       if (!IsJump(items_[i].kind) || items_[i].target < 0) continue;
       if (items_[i].enters) by_target_.emplace_back(LinePoint(items_[i].target), i);
       any_target_.emplace_back(items_[i].target, i);
+      if (items_[i].kind == FlowItem::kGoto && items_[i].last_in_line)
+        closing_gotos_.emplace_back(items_[i].target, i);
     }
+    std::sort(closing_gotos_.begin(), closing_gotos_.end());
     std::sort(by_target_.begin(), by_target_.end());
     std::sort(any_target_.begin(), any_target_.end());
   }
@@ -331,8 +337,55 @@ class Planner {
       return false;
     // The GOTO goes: no jump may lead to it.
     if (jump.first_in_line && Targeted(LineOfItem(g))) return false;
-    Point open = StatementPoint(test.place), close = CloseBefore(jump.target);
-    Point a_end = StatementPoint(jump.place), b_open = ElseBefore(test.target);
+    Point open = StatementPoint(test.place), a_end = StatementPoint(jump.place);
+    Point b_open = ElseBefore(test.target);
+    // The ELSE part runs up to M, or up to a GOTO M that ends a line before
+    // M: both parts then end where that GOTO leads, and the GOTO stays
+    // outside the block, free to end a THEN part around it.
+    size_t later = LaterGotoTo(g, jump.target);
+    if (later != SIZE_MAX && MakeSkipWithElse(i, g, open, a_end, b_open, InFrontOf(later))) {
+      skips_.push_back(EndingInFrontOf({i, test.target, g}, later));
+      return true;
+    }
+    if (!MakeSkipWithElse(i, g, open, a_end, b_open, CloseBefore(jump.target))) return false;
+    skips_.push_back({i, test.target, g, jump.target});
+    return true;
+  }
+
+  /// The first GOTO after item `g` that leads to `target`, stands alone
+  /// outside the IFs of its line and ends a line before `target`; SIZE_MAX
+  /// if none.
+  size_t LaterGotoTo(size_t g, int64_t target) {
+    auto it =
+        std::upper_bound(closing_gotos_.begin(), closing_gotos_.end(), std::make_pair(target, g));
+    for (; it != closing_gotos_.end() && it->first == target; ++it) {
+      if (--budget_ < 0) return SIZE_MAX;
+      size_t k = it->second;
+      if (LineOfItem(k) >= target) break;
+      if (Alive(k) || plan_.jumps[k] == JumpPlan::kElse) return k;
+    }
+    return SIZE_MAX;
+  }
+
+  /// The point in front of the GOTO `k`: before its line when it begins it.
+  Point InFrontOf(size_t k) const {
+    const FlowItem& item = items_[k];
+    return item.first_in_line ? CloseBefore(LineOfItem(k)) : CloseBeforeStatement(item.place);
+  }
+
+  /// `skip` with its END IF in front of the GOTO `k`.
+  Skip EndingInFrontOf(Skip skip, size_t k) const {
+    if (items_[k].first_in_line)
+      skip.end = LineOfItem(k);
+    else
+      skip.end_item = k;
+    return skip;
+  }
+
+  /// Makes the skip of test `i` with the ELSE part that GOTO `g` begins,
+  /// when the three blocks nest and nothing enters either part.
+  bool MakeSkipWithElse(size_t i, size_t g, Point open, Point a_end, Point b_open, Point close) {
+    if (b_open >= close) return false;
     if (!Nests(open, close) || !Nests(open, a_end) || !Nests(b_open, close)) return false;
     if (Entered(open, a_end, open, a_end, i, g) || Entered(b_open, close, b_open, close, i, g))
       return false;
@@ -341,7 +394,13 @@ class Planner {
     blocks_.Add(b_open, close);
     plan_.jumps[i] = JumpPlan::kSkip;
     plan_.jumps[g] = JumpPlan::kElse;
-    skips_.push_back({i, test.target, g, jump.target});
+    return true;
+  }
+
+  bool MakeSkip(size_t i, Point open, Point close) {
+    if (!Nests(open, close) || Entered(open, close, open, close, i, i)) return false;
+    blocks_.Add(open, close);
+    plan_.jumps[i] = JumpPlan::kSkip;
     return true;
   }
 
@@ -363,11 +422,19 @@ class Planner {
         continue;
       }
       const FlowItem& test = items_[i];
-      Point open = StatementPoint(test.place), close = CloseBefore(test.target);
-      if (!Nests(open, close) || Entered(open, close, open, close, i, i)) continue;
-      blocks_.Add(open, close);
-      plan_.jumps[i] = JumpPlan::kSkip;
-      skips_.push_back({i, test.target});
+      Point open = StatementPoint(test.place);
+      Skip skip{i, test.target, SIZE_MAX, test.target};
+      // A skip may also end in front of a GOTO to its line that ends a line
+      // of its stretch: the lines after that GOTO are no longer its own.
+      if (!MakeSkip(i, open, CloseBefore(test.target))) {
+        size_t later = LaterGotoTo(i, test.target);
+        if (later == SIZE_MAX ||
+            (items_[later].first_in_line && LineOfItem(later) <= LineOfItem(i) + 1) ||
+            !MakeSkip(i, open, InFrontOf(later)))
+          continue;
+        skip = EndingInFrontOf(skip, later);
+      }
+      skips_.push_back(skip);
       changed = true;
     }
     return changed;
@@ -381,11 +448,12 @@ class Planner {
       return start;
     };
     for (const Skip& skip : skips_) {
-      if (skip.else_jump == SIZE_MAX) {
-        ++at(skip.target).closes;
-      } else {
-        at(skip.target).else_part = true;
+      if (skip.else_jump != SIZE_MAX) at(skip.target).else_part = true;
+      if (skip.end_item == SIZE_MAX) {
         ++at(skip.end).closes;
+      } else {
+        plan_.closes_before.resize(items_.size());
+        ++plan_.closes_before[skip.end_item];
       }
     }
     for (const Loop& loop : loops_) ++at(loop.head).loops;
@@ -410,6 +478,8 @@ class Planner {
   /// The plain FOR...NEXT pairs, by the FOR's point: the NEXT's item.
   std::vector<std::pair<Point, size_t>> plain_fors_;
   std::vector<std::pair<int64_t, size_t>> any_target_;
+  /// The GOTOs that end their lines outside any IF: target, item.
+  std::vector<std::pair<int64_t, size_t>> closing_gotos_;
   std::vector<Loop> loops_;
   std::multimap<std::pair<Point, Point>, size_t> loop_by_open_;
   std::vector<Skip> skips_;

@@ -84,6 +84,9 @@ struct FlowPlan {
   };
   /// The lines before which a block ends or begins, in line order.
   std::vector<LineStart> starts;
+  /// Per item, the END IFs that stand in front of it inside its line (an
+  /// ELSE part that ends before the line's closing GOTO); empty when none.
+  std::vector<int> closes_before;
 };
 
 /// Plans the constructs for `graph`. `budget_per_item` bounds the work of

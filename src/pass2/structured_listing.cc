@@ -918,10 +918,14 @@ class StructuredWriter {
     // What the plan makes of each entry's jump.
     std::vector<JumpPlan>& action = action_;
     action.assign(shape.entries.size(), JumpPlan::kKeep);
+    std::vector<int>& closes = closes_;  // END IFs in front of the entry
+    closes.assign(shape.entries.size(), 0);
     for (size_t i = 0; i < shape.items.size(); ++i, ++item_) {
       FlowItem::Kind kind = shape.items[i].kind;
       if (kind == FlowItem::kGoto || kind == FlowItem::kIfGoto || kind == FlowItem::kInnerGoto)
         action[shape.item_entries[i]] = plan_.jumps[item_];
+      if (item_ < plan_.closes_before.size())
+        closes[shape.item_entries[i]] += plan_.closes_before[item_];
     }
     // A frozen line makes the whole listing the outline's (Write).
     size_t last = SIZE_MAX;
@@ -997,6 +1001,7 @@ class StructuredWriter {
           }
           break;
         case LineShape::kStatement:
+          for (int n = 0; n < closes[i]; ++n) EndBlock('S');
           if (i == skip_next) break;
           if (i == exit_next) {
             Put(exit_word);
@@ -1085,6 +1090,7 @@ class StructuredWriter {
     bool has_else = false;
   };
   std::vector<JumpPlan> action_;
+  std::vector<int> closes_;
   std::vector<Scope> scopes_;
   std::string text_;
   std::string_view number_;  // in the line being written

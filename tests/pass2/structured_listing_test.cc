@@ -130,6 +130,88 @@ const std::vector<ListingCase> kShapes = {
      "        END\r\n"
      "\r\n"
      "\r\n"},
+    // ELSE parts that end in front of their line's closing GOTO, which
+    // then ends the THEN part around them.
+    {{"10 IF A=0 THEN 70", "20 IF B=1 THEN 50", "30 PRINT \"X\"", "40 GOTO 80", "50 PRINT \"Y\"",
+      "60 GOTO 80", "70 PRINT \"Z\"", "80 END"},
+     "/S",
+     "        IF A <> 0 THEN\r\n"
+     "\r\n"
+     "                IF B <> 1 THEN\r\n"
+     "\r\n"
+     "                        PRINT \"X\"\r\n"
+     "\r\n"
+     "                    ELSE\r\n"
+     "                        PRINT \"Y\"\r\n"
+     "\r\n"
+     "                    END IF\r\n"
+     "            ELSE\r\n"
+     "                PRINT \"Z\"\r\n"
+     "\r\n"
+     "            END IF\r\n"
+     "        END\r\n"
+     "\r\n"
+     "\r\n"},
+    {{"10 IF R<>H THEN 50", "20 IF S<>V THEN 40", "30 R=1:S=1:GOTO 60", "40 R=1:S=S+1:GOTO 60",
+      "50 R=R+1", "60 PRINT R;S"},
+     "/S",
+     "        IF R = H THEN\r\n"
+     "\r\n"
+     "                IF S = V THEN\r\n"
+     "\r\n"
+     "                        R = 1\r\n"
+     "                        S = 1\r\n"
+     "\r\n"
+     "                    ELSE\r\n"
+     "                        R = 1\r\n"
+     "                        S = S + 1\r\n"
+     "                    END IF\r\n"
+     "\r\n"
+     "            ELSE\r\n"
+     "                R = R + 1\r\n"
+     "\r\n"
+     "            END IF\r\n"
+     "        PRINT R;S\r\n"
+     "\r\n"},
+    // an ELSE part that a jump enters past its line's GOTO: the GOTO stays
+    // after the END IF, where the jump from below still finds its label.
+    {{"10 IF A=0 THEN 40", "20 PRINT \"X\"", "30 GOTO 70", "40 PRINT \"Y\"", "50 GOTO 70",
+      "60 PRINT \"W\"", "70 END", "80 GOTO 60"},
+     "/S",
+     "        IF A <> 0 THEN\r\n"
+     "\r\n"
+     "                PRINT \"X\"\r\n"
+     "\r\n"
+     "            ELSE\r\n"
+     "                PRINT \"Y\"\r\n"
+     "\r\n"
+     "            END IF\r\n"
+     "        GOTO L70\r\n"
+     "\r\n"
+     "L60     PRINT \"W\"\r\n"
+     "\r\n"
+     "L70     END\r\n"
+     "\r\n"
+     "\r\n"
+     "        GOTO L60\r\n"
+     "\r\n"},
+    // a skip whose stretch a jump enters past a GOTO to the skip's line:
+    // the block ends in front of that GOTO.
+    {{"10 IF A=0 THEN 50", "20 PRINT \"X\": GOTO 50", "40 PRINT \"Y\"", "50 END", "60 GOTO 40"},
+     "/S",
+     "        IF A <> 0 THEN\r\n"
+     "\r\n"
+     "                PRINT \"X\"\r\n"
+     "            END IF\r\n"
+     "        GOTO L50\r\n"
+     "\r\n"
+     "L40     PRINT \"Y\"\r\n"
+     "\r\n"
+     "L50     END\r\n"
+     "\r\n"
+     "\r\n"
+     "        GOTO L40\r\n"
+     "\r\n"},
     // jumps into stretches from outside: kept.
     {{"10 INPUT A", "20 IF A=0 THEN 40", "30 PRINT \"A\"", "40 PRINT \"B\"", "50 IF A=1 THEN 30",
       "60 END"},
