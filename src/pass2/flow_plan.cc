@@ -4,7 +4,9 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace morv {
 
@@ -27,22 +29,37 @@ bool IsJump(FlowItem::Kind kind) {
          kind == FlowItem::kOtherJump;
 }
 
-/// Intervals with the two orders that the crossing test walks.
+/// Intervals with the two orders that the crossing test walks, kept in
+/// `Order`: a multiset for intervals that come among the tests, a vector
+/// sorted once (Sort) for intervals that are all known before them.
+template <typename Order>
 class Intervals {
  public:
   void Add(Point a, Point b) {
-    by_start_.emplace(a, b);
-    by_end_.emplace(b, a);
+    if constexpr (kSorted) {
+      by_start_.emplace(a, b);
+      by_end_.emplace(b, a);
+    } else {
+      by_start_.emplace_back(a, b);
+      by_end_.emplace_back(b, a);
+    }
+  }
+  /// Puts the intervals added so far in order, for a vector.
+  void Sort() {
+    if constexpr (!kSorted) {
+      std::sort(by_start_.begin(), by_start_.end());
+      std::sort(by_end_.begin(), by_end_.end());
+    }
   }
   /// Whether an interval crosses [a, b]: overlaps it without one holding
   /// the other. Each interval looked at costs a step of `budget`.
   bool Crosses(Point a, Point b, int64_t& budget) const {
-    for (auto it = by_start_.upper_bound({a, INT64_MAX}); it != by_start_.end() && it->first <= b;
+    for (auto it = UpperBound(by_start_, {a, INT64_MAX}); it != by_start_.end() && it->first <= b;
          ++it) {
       if (--budget < 0) return true;
       if (it->second > b) return true;
     }
-    for (auto it = by_end_.lower_bound({a, INT64_MIN}); it != by_end_.end() && it->first < b;
+    for (auto it = LowerBound(by_end_, {a, INT64_MIN}); it != by_end_.end() && it->first < b;
          ++it) {
       if (--budget < 0) return true;
       if (it->second < a) return true;
@@ -51,9 +68,47 @@ class Intervals {
   }
 
  private:
-  std::multiset<std::pair<Point, Point>> by_start_;
-  std::multiset<std::pair<Point, Point>> by_end_;
+  using Interval = std::pair<Point, Point>;
+  static constexpr bool kSorted = std::is_same_v<Order, std::multiset<Interval>>;
+  static auto UpperBound(const Order& order, Interval key) {
+    if constexpr (kSorted)
+      return order.upper_bound(key);
+    else
+      return std::upper_bound(order.begin(), order.end(), key);
+  }
+  static auto LowerBound(const Order& order, Interval key) {
+    if constexpr (kSorted)
+      return order.lower_bound(key);
+    else
+      return std::lower_bound(order.begin(), order.end(), key);
+  }
+
+  Order by_start_;
+  Order by_end_;
 };
+
+/// Sorts pairs of a line and an item, which come in the items' order, by
+/// line and then item: a stable sort of the lines, a digit of 11 bits at a
+/// time, in time that grows with the pairs.
+void SortByLine(std::vector<std::pair<int64_t, size_t>>& pairs) {
+  constexpr int kDigit = 11;
+  constexpr size_t kValues = size_t{1} << kDigit;
+  int64_t high = 0;
+  for (const auto& pair : pairs) high = std::max(high, pair.first);
+  std::vector<std::pair<int64_t, size_t>> room(pairs.size());
+  std::vector<size_t> count(kValues);
+  for (int shift = 0; shift == 0 || (high >> shift) > 0; shift += kDigit) {
+    auto digit = [shift](int64_t line) {
+      return static_cast<size_t>(line >> shift) & (kValues - 1);
+    };
+    std::fill(count.begin(), count.end(), 0);
+    for (const auto& pair : pairs) ++count[digit(pair.first)];
+    size_t sum = 0;
+    for (size_t& n : count) sum += std::exchange(n, sum);
+    for (const auto& pair : pairs) room[count[digit(pair.first)]++] = pair;
+    pairs.swap(room);
+  }
+}
 
 class Planner {
  public:
@@ -120,7 +175,7 @@ class Planner {
           break;
         case FlowItem::kNext: {
           std::vector<std::string_view> names;
-          std::string_view list = item.names;
+          std::string_view list = item.names();
           while (!list.empty()) {
             size_t comma = list.find(',');
             names.push_back(list.substr(0, comma));
@@ -130,7 +185,7 @@ class Planner {
           bool paired = true;
           for (std::string_view name : names) {
             if (open.empty() || !open.back().is_for ||
-                (!name.empty() && items_[open.back().item].names != name)) {
+                (!name.empty() && items_[open.back().item].names() != name)) {
               paired = false;
               break;
             }
@@ -161,20 +216,36 @@ class Planner {
       }
     }
     for (const Open& o : open) wall(o.item);
+    pairs_.Sort();
     std::sort(plain_fors_.begin(), plain_fors_.end());
   }
 
   void IndexJumps() {
+    // Each order is made at its size: a large program's indexes hold no room
+    // to spare.
+    auto jump = [this](size_t i) { return IsJump(items_[i].kind) && items_[i].target >= 0; };
+    auto entering = [this](size_t i) { return items_[i].enters; };
+    auto closing = [this](size_t i) {
+      return items_[i].kind == FlowItem::kGoto && items_[i].last_in_line;
+    };
+    size_t jumps = 0, entering_jumps = 0, closing_jumps = 0;
     for (size_t i = 0; i < items_.size(); ++i) {
-      if (!IsJump(items_[i].kind) || items_[i].target < 0) continue;
-      if (items_[i].enters) by_target_.emplace_back(LinePoint(items_[i].target), i);
-      any_target_.emplace_back(items_[i].target, i);
-      if (items_[i].kind == FlowItem::kGoto && items_[i].last_in_line)
-        closing_gotos_.emplace_back(items_[i].target, i);
+      if (!jump(i)) continue;
+      ++jumps;
+      entering_jumps += entering(i);
+      closing_jumps += closing(i);
     }
-    std::sort(closing_gotos_.begin(), closing_gotos_.end());
-    std::sort(by_target_.begin(), by_target_.end());
-    std::sort(any_target_.begin(), any_target_.end());
+    any_target_.reserve(jumps);
+    by_target_.reserve(entering_jumps);
+    closing_gotos_.reserve(closing_jumps);
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (jump(i)) any_target_.emplace_back(items_[i].target, i);
+    SortByLine(any_target_);
+    // The other two orders are the same one, of fewer jumps.
+    for (const auto& [target, i] : any_target_) {
+      if (entering(i)) by_target_.emplace_back(LinePoint(target), i);
+      if (closing(i)) closing_gotos_.emplace_back(target, i);
+    }
   }
 
   /// Whether a remaining jump of any kind leads to `line`.
@@ -462,7 +533,7 @@ class Planner {
       if (loop.top_test == SIZE_MAX) continue;
       FlowPlan::LineStart& start = at(loop.head);
       start.top_test = true;
-      start.until = items_[loop.top_test].condition;
+      start.until = items_[loop.top_test].condition();
     }
     for (auto& [line, start] : starts) plan_.starts.push_back(std::move(start));
   }
@@ -472,8 +543,8 @@ class Planner {
   int64_t budget_;
   FlowPlan plan_;
   std::set<std::pair<Point, Point>> walls_;
-  Intervals pairs_;
-  Intervals blocks_;
+  Intervals<std::vector<std::pair<Point, Point>>> pairs_;
+  Intervals<std::multiset<std::pair<Point, Point>>> blocks_;
   std::vector<std::pair<Point, size_t>> by_target_;
   /// The plain FOR...NEXT pairs, by the FOR's point: the NEXT's item.
   std::vector<std::pair<Point, size_t>> plain_fors_;

@@ -5,8 +5,11 @@
 // every jump that no construct can take stays a GOTO.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morv {
@@ -40,20 +43,65 @@ struct FlowItem {
   /// stands outside the IFs of its line (first_in_line).
   bool last_in_line = false;
   bool first_in_line = false;
+
+ private:
+  uint32_t text_size_ = 0;  // here, where it fills the word of the flags
+
+ public:
   FlowPlace place = 0;
   /// The line a jump leads to, or -1 for a line that is not there.
   int64_t target = -1;
+
   /// FOR: its variable; NEXT: the variables it names, a comma between two,
   /// or none; in capitals.
-  std::string names;
+  std::string_view names() const { return kind == kFor || kind == kNext ? Text() : Empty(); }
   /// kIfGoto: the condition as the listing writes it.
-  std::string condition;
+  std::string_view condition() const { return kind == kIfGoto ? Text() : Empty(); }
+  /// Sets the names or the condition. The text lies in the graph's
+  /// FlowTexts (or is a literal): an item is a few words, so that the items
+  /// of a large program stay small.
+  void set_text(std::string_view text) {
+    text_ = text.data();
+    text_size_ = static_cast<uint32_t>(text.size());
+  }
+
+ private:
+  std::string_view Text() const { return {text_, text_size_}; }
+  static std::string_view Empty() { return {}; }
+  const char* text_ = nullptr;
+};
+
+/// The texts that the items of a graph refer to: copies that stay in place
+/// while the graph lives, taken from blocks that grow with them.
+class FlowTexts {
+ public:
+  /// A copy of `text`.
+  std::string_view Keep(std::string_view text) {
+    if (text.size() > left_) {
+      size_t size = std::max(text.size(), kBlock);
+      blocks_.push_back(std::make_unique<char[]>(size));
+      put_ = blocks_.back().get();
+      left_ = size;
+    }
+    char* at = put_;
+    text.copy(at, text.size());
+    put_ += text.size();
+    left_ -= text.size();
+    return {at, text.size()};
+  }
+
+ private:
+  static constexpr size_t kBlock = 1 << 14;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* put_ = nullptr;
+  size_t left_ = 0;
 };
 
 struct FlowGraph {
   int64_t lines = 0;
   /// In the order of their places.
   std::vector<FlowItem> items;
+  FlowTexts texts;
   /// Line numbers out of order, repeated, or missing: nothing is structured.
   bool disorder = false;
 };

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 
 #include "base/failure.h"
 #include "base/files.h"
@@ -56,9 +57,9 @@ bool IsIfHeader(std::string_view text) {
 }
 
 /// The condition of an IF header.
-std::string ConditionOf(std::string_view header) {
+std::string_view ConditionOf(std::string_view header) {
   header = TrimmedRight(header);
-  return std::string(TrimmedRight(TrimmedLeft(header.substr(2, header.size() - 7))));
+  return TrimmedRight(TrimmedLeft(header.substr(2, header.size() - 7)));
 }
 
 /// The number after a RESUME or RUN that begins `text`, or none.
@@ -73,9 +74,10 @@ std::string_view JumpWordNumber(std::string_view text) {
   return {};
 }
 
-/// The variables a NEXT names, or the one a FOR counts, in capitals.
-std::string NamesAfter(std::string_view text, size_t word, bool list) {
-  std::string names;
+/// The variables a NEXT names, or the one a FOR counts, in capitals, into
+/// `names`.
+std::string_view NamesAfter(std::string_view text, size_t word, bool list, std::string& names) {
+  names.clear();
   for (size_t i = word; i < text.size(); ++i) {
     char c = text[i];
     if (c == ' ' || c == '\t') continue;
@@ -115,12 +117,13 @@ bool EmptyLineKnown(const LineShape& shape, size_t at) {
 
 }  // namespace
 
-void ShapeLine(const MarkedLine& line, bool use_tabs, LineShape& shape) {
+void ShapeLine(const MarkedLine& line, bool use_tabs, LineShape& shape, FlowTexts* texts) {
   shape.entries.assign(line.size, {});
   shape.frozen = false;
   shape.items.clear();
   shape.item_entries.clear();
   shape.item_numbers.clear();
+  shape.item_labelled.clear();
   bool label_taken = !line.labelled;
   for (size_t i = 0; i < line.size; ++i) {
     const MarkedLine::Out& out = line.outs[i];
@@ -217,11 +220,12 @@ void ShapeLine(const MarkedLine& line, bool use_tabs, LineShape& shape) {
   }
   while (!scopes.empty()) close();
 
-  auto add = [&shape](FlowItem item, size_t entry, std::string_view number) {
+  auto add = [&shape](FlowItem item, size_t entry, std::string_view number, bool labelled = true) {
     item.place = static_cast<FlowPlace>(entry) + 1;
     shape.items.push_back(std::move(item));
     shape.item_entries.push_back(entry);
     shape.item_numbers.push_back(number);
+    shape.item_labelled.push_back(labelled);
   };
   if (shape.frozen) add({FlowItem::kFrozenLine}, 0, {});
 
@@ -246,7 +250,7 @@ void ShapeLine(const MarkedLine& line, bool use_tabs, LineShape& shape) {
                               [&](const GotoAt& at) { return at.entry == scope.last; });
         if (g != plain_gotos.end() && g->scope_depth == 1) {
           FlowItem item{FlowItem::kIfGoto};
-          item.condition = ConditionOf(text);
+          if (texts != nullptr) item.set_text(texts->Keep(ConditionOf(text)));
           item.last_in_line = true;
           item.first_in_line = first_statement == i;
           add(std::move(item), i, line.outs[g->entry].gotos);
@@ -295,18 +299,17 @@ void ShapeLine(const MarkedLine& line, bool use_tabs, LineShape& shape) {
       // Not a label of the outline: its number is matched by value. Like a
       // GOSUB's, its target may lie inside a block; no jump that goes may
       // lead there.
-      item.names = "#";
       item.enters = false;
-      add(std::move(item), i, to);
+      add(std::move(item), i, to, false);
     }
     if (BeginsWith(text, "FOR")) {
       FlowItem item{FlowItem::kFor};
-      item.names = NamesAfter(text, 3, false);
+      if (texts != nullptr) item.set_text(texts->Keep(NamesAfter(text, 3, false, shape.names)));
       item.first_in_line = depth_of[i] == 0;
       add(std::move(item), i, {});
     } else if (BeginsWith(text, "NEXT")) {
       FlowItem item{FlowItem::kNext};
-      item.names = NamesAfter(text, 4, true);
+      if (texts != nullptr) item.set_text(texts->Keep(NamesAfter(text, 4, true, shape.names)));
       item.first_in_line = depth_of[i] == 0;
       item.last_in_line = last_statement == i;
       add(std::move(item), i, {});
@@ -534,17 +537,26 @@ class MarkedLines {
   /// call.
   bool Next(MarkedLine& line) {
     if (!have_) return false;
+    // The lines of the source line are found first and stay in the buffer:
+    // their texts do not move while they are read.
     reader_.Keep(next_.at);
     Scratch::Reader::Line mark = next_, got;
-    spans_.clear();
+    found_.clear();
+    while ((have_ = reader_.Next(&got)) && !IsLineMark(reader_.Text(got))) found_.push_back(got);
+    next_ = got;
     joined_.clear();
-    spans_.emplace_back();
-    while ((have_ = reader_.Next(&got)) && !IsLineMark(reader_.Text(got))) {
-      std::string_view text = reader_.Text(got);
-      OutSpans& pending = spans_.back();
+    std::string_view mark_text = reader_.Text(mark);
+    line.labelled = mark_text.size() > 2 && mark_text[2] == '1';
+    line.number = mark_text.substr(std::min<size_t>(3, mark_text.size()));
+    // outs[size] gathers the marks of the next statement.
+    size_t size = 0;
+    Fresh(line, 0);
+    for (Scratch::Reader::Line at : found_) {
+      std::string_view text = reader_.Text(at);
+      MarkedLine::Out& pending = line.outs[size];
       if (!text.empty() && text[0] == kFlowTag) {
-        Span payload{got.at + std::min<size_t>(2, text.size()),
-                     text.size() - std::min<size_t>(2, text.size())};
+        std::string_view payload = text.substr(std::min<size_t>(2, text.size()));
+        if (payload.empty()) payload = {};
         switch (text.size() > 1 ? text[1] : '\0') {
           case kTagIf:
             pending.if_block = true;
@@ -572,80 +584,47 @@ class MarkedLines {
       if (text.empty()) {
         // An empty line between a jump and its statement, where a run of
         // comments ends: the marks go with the statement.
-        OutSpans saved = pending;
-        spans_.back() = OutSpans();
-        spans_.back().text = {got.at, 0};
-        spans_.push_back(saved);
+        MarkedLine::Out saved = pending;
+        pending = MarkedLine::Out();
+        Fresh(line, ++size);
+        line.outs[size] = saved;
         continue;
       }
-      pending.text = {got.at, text.size()};
-      spans_.emplace_back();
+      pending.text = text;
+      Fresh(line, ++size);
     }
     // The last one was started for lines that did not come.
-    spans_.pop_back();
-    next_ = got;
-    std::string_view mark_text = reader_.Text(mark);
-    line.labelled = mark_text.size() > 2 && mark_text[2] == '1';
-    line.number = mark_text.substr(std::min<size_t>(3, mark_text.size()));
-    if (line.outs.size() < spans_.size()) line.outs.resize(spans_.size());
-    line.size = spans_.size();
-    for (size_t i = 0; i < spans_.size(); ++i) {
-      const OutSpans& from = spans_[i];
-      MarkedLine::Out& out = line.outs[i];
-      out.text = TextOf(from.text);
-      out.if_block = from.if_block;
-      out.else_line = from.else_line;
-      out.end_if = from.end_if;
-      out.gotos = TextOf(from.gotos);
-      out.gosubs = TextOf(from.gosubs);
-      out.return_to = TextOf(from.return_to);
-    }
+    line.size = size;
     return true;
   }
 
  private:
-  /// A text of the line: its place in the scratch file, or, for lists that
-  /// several marks make, in joined_.
-  struct Span {
-    uint64_t at = 0;
-    size_t size = 0;
-    bool joined = false;
-  };
-  struct OutSpans {
-    Span text, gotos, gosubs, return_to;
-    bool if_block = false;
-    bool else_line = false;
-    bool end_if = false;
-  };
-
-  std::string_view TextOf(const Span& span) const {
-    if (span.size == 0) return {};
-    if (span.joined) return std::string_view(joined_).substr(span.at, span.size);
-    return reader_.Text({span.at, span.size});
-  }
-
   static bool IsLineMark(std::string_view text) {
     return text.size() >= 2 && text[0] == kFlowTag && text[1] == kTagSourceLine;
   }
+  /// Makes outs[k] an Out without text or marks.
+  static void Fresh(MarkedLine& line, size_t k) {
+    if (line.outs.size() <= k) line.outs.resize(k + 1);
+    line.outs[k] = MarkedLine::Out();
+  }
   /// Adds `numbers` to a list, a comma between.
-  void Append(Span& list, Span numbers) {
-    if (list.size == 0 && !list.joined) {
+  void Append(std::string_view& list, std::string_view numbers) {
+    if (list.empty()) {
       list = numbers;
       return;
     }
-    std::string_view before = TextOf(list), more = TextOf(numbers);
-    std::string both;
-    both.reserve(before.size() + 1 + more.size());
-    both.append(before).append(1, ',').append(more);
-    list = {joined_.size(), both.size(), true};
-    joined_ += both;
+    // The lists that several marks make, which stay in place for the line.
+    std::string& both = joined_.emplace_back();
+    both.reserve(list.size() + 1 + numbers.size());
+    both.append(list).append(1, ',').append(numbers);
+    list = both;
   }
 
   Scratch::Reader reader_;
   Scratch::Reader::Line next_;
   bool have_ = false;
-  std::vector<OutSpans> spans_;
-  std::string joined_;
+  std::vector<Scratch::Reader::Line> found_;
+  std::deque<std::string> joined_;
 };
 
 /// The value of a plain line number, or false.
@@ -736,11 +715,11 @@ Flow ReadFlow(Scratch& scratch, bool use_tabs) {
       ++ordinal;
       continue;
     }
-    ShapeLine(line, use_tabs, shape);
+    ShapeLine(line, use_tabs, shape, &flow.graph.texts);
     if (shape.frozen) flow.frozen = flow.graph.disorder = true;
     if (line.size + 1 >= static_cast<size_t>(kLineSpan)) flow.graph.disorder = true;
     for (size_t i = 0; i < shape.items.size(); ++i) {
-      FlowItem item = std::move(shape.items[i]);
+      FlowItem item = shape.items[i];
       item.place += LineStart(ordinal);
       std::string_view number = shape.item_numbers[i];
       bool label = false;
@@ -751,10 +730,9 @@ Flow ReadFlow(Scratch& scratch, bool use_tabs) {
         else
           item.target = WantedTarget(target);
         // RETURN n and RESUME n make no label of the outline.
-        label = item.names != "#";
-        if (item.kind == FlowItem::kOtherJump) item.names.clear();
+        label = shape.item_labelled[i];
       }
-      flow.graph.items.push_back(std::move(item));
+      flow.graph.items.push_back(item);
       flow.labels.push_back(label);
     }
     ++ordinal;
@@ -914,7 +892,7 @@ class StructuredWriter {
       WritePlain(line, lead);
       return;
     }
-    ShapeLine(line, options_.UseTabs, shape);
+    ShapeLine(line, options_.UseTabs, shape, nullptr);
     // What the plan makes of each entry's jump.
     std::vector<JumpPlan>& action = action_;
     action.assign(shape.entries.size(), JumpPlan::kKeep);
@@ -978,11 +956,11 @@ class StructuredWriter {
           switch (action[i]) {
             case JumpPlan::kLoopWhile:
               EndBlock('D');
-              Put("LOOP WHILE " + ConditionOf(text));
+              Put(std::string("LOOP WHILE ").append(ConditionOf(text)));
               skip_next = NextStatement(shape, i);
               break;
             case JumpPlan::kSkip:
-              Put("IF " + NegateCondition(ConditionOf(text)) + " THEN");
+              Put("IF " + NegateCondition(std::string(ConditionOf(text))) + " THEN");
               marks_.push_back('S');
               skip_next = NextStatement(shape, i);
               break;

@@ -63,6 +63,10 @@ struct LineShape {
   std::vector<FlowItem> items;
   std::vector<size_t> item_entries;            // the entry of each item
   std::vector<std::string_view> item_numbers;  // the number of each jump, in the MarkedLine
+  /// Whether a jump's number is a label of the outline (not after RETURN,
+  /// RESUME or RUN: that number is matched by value).
+  std::vector<bool> item_labelled;
+  std::string names;  // the room for the names of a FOR or NEXT
 
   /// The room that ShapeLine works in, kept from line to line.
   struct Scope {
@@ -83,7 +87,9 @@ struct LineShape {
   std::vector<size_t> depth_of;
 };
 
-/// Reads a marked line into `shape`, which refers to its texts.
-void ShapeLine(const MarkedLine& line, bool use_tabs, LineShape& shape);
+/// Reads a marked line into `shape`, which refers to its texts. The items'
+/// names and conditions are kept in `texts`; without it, they are left
+/// empty (for a reader that wants only the entries and the items' kinds).
+void ShapeLine(const MarkedLine& line, bool use_tabs, LineShape& shape, FlowTexts* texts);
 
 }  // namespace morv

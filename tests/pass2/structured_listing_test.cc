@@ -421,12 +421,12 @@ TEST_F(StructuredListingTest, WritesItsNoticeAndTheSameLabelSectionAsWithoutS) {
 }
 
 // The plan alone, on a flow made by hand.
-FlowItem Jump(FlowItem::Kind kind, int64_t line, int64_t target, std::string condition = "") {
+FlowItem Jump(FlowItem::Kind kind, int64_t line, int64_t target, std::string_view condition = "") {
   FlowItem item(kind);
   item.place = LineStart(line) + 1;
   item.target = target;
   item.last_in_line = item.first_in_line = true;
-  item.condition = std::move(condition);
+  item.set_text(condition);
   return item;
 }
 
