@@ -441,6 +441,12 @@ class Scratch {
     }
     /// The lines from `at` on are still wanted after the next reads.
     void Keep(uint64_t at) { keep_ = at; }
+    /// The place of the next line.
+    uint64_t Position() const { return pos_; }
+    /// Makes the line at `at`, which is kept, the next one.
+    void Rewind(uint64_t at) { pos_ = at; }
+    /// How often a read of the file has moved the texts in the buffer.
+    uint64_t Moves() const { return moves_; }
 
    private:
     static constexpr size_t kBlock = 1 << 16;
@@ -480,6 +486,7 @@ class Scratch {
     /// Reads a block more, after what is kept; false at the end.
     bool Fill() {
       if (done_) return false;
+      ++moves_;
       size_t from = static_cast<size_t>(std::min(keep_, pos_) - base_);
       std::memmove(buffer_.data(), buffer_.data() + from, used_ - from);
       used_ -= from;
@@ -509,6 +516,7 @@ class Scratch {
     uint64_t base_ = 0;  // the place of the buffer's first byte
     uint64_t pos_ = 0;   // the place of the next line
     uint64_t keep_ = 0;
+    uint64_t moves_ = 0;
     bool done_ = false;
   };
 
@@ -537,22 +545,35 @@ class MarkedLines {
   /// call.
   bool Next(MarkedLine& line) {
     if (!have_) return false;
-    // The lines of the source line are found first and stay in the buffer:
-    // their texts do not move while they are read.
+    // The lines stay in the buffer from the mark on. The texts are views
+    // into it: when a read of the file moves it, the lines are read again,
+    // from the buffer.
     reader_.Keep(next_.at);
-    Scratch::Reader::Line mark = next_, got;
-    found_.clear();
-    while ((have_ = reader_.Next(&got)) && !IsLineMark(reader_.Text(got))) found_.push_back(got);
-    next_ = got;
-    joined_.clear();
+    const Scratch::Reader::Line mark = next_;
+    const uint64_t first = reader_.Position();
+    for (;;) {
+      uint64_t moves = reader_.Moves();
+      ReadLines(line);
+      if (reader_.Moves() == moves) break;
+      reader_.Rewind(first);
+    }
     std::string_view mark_text = reader_.Text(mark);
     line.labelled = mark_text.size() > 2 && mark_text[2] == '1';
     line.number = mark_text.substr(std::min<size_t>(3, mark_text.size()));
+    return true;
+  }
+
+ private:
+  /// The lines of a source line, up to the next mark of one.
+  void ReadLines(MarkedLine& line) {
+    joined_.clear();
     // outs[size] gathers the marks of the next statement.
     size_t size = 0;
     Fresh(line, 0);
-    for (Scratch::Reader::Line at : found_) {
-      std::string_view text = reader_.Text(at);
+    Scratch::Reader::Line got;
+    while ((have_ = reader_.Next(&got))) {
+      std::string_view text = reader_.Text(got);
+      if (IsLineMark(text)) break;
       MarkedLine::Out& pending = line.outs[size];
       if (!text.empty() && text[0] == kFlowTag) {
         std::string_view payload = text.substr(std::min<size_t>(2, text.size()));
@@ -593,12 +614,11 @@ class MarkedLines {
       pending.text = text;
       Fresh(line, ++size);
     }
+    next_ = got;
     // The last one was started for lines that did not come.
     line.size = size;
-    return true;
   }
 
- private:
   static bool IsLineMark(std::string_view text) {
     return text.size() >= 2 && text[0] == kFlowTag && text[1] == kTagSourceLine;
   }
@@ -623,7 +643,6 @@ class MarkedLines {
   Scratch::Reader reader_;
   Scratch::Reader::Line next_;
   bool have_ = false;
-  std::vector<Scratch::Reader::Line> found_;
   std::deque<std::string> joined_;
 };
 

@@ -406,6 +406,27 @@ TEST_F(StructuredListingTest, WritesTheOutlineWhereItsLinesReadTwoWays) {
   }
 }
 
+TEST_F(StructuredListingTest, ReadsTheScratchFileWhateverLinesItsBlocksCut) {
+  // An outline of several blocks of the scratch file's reader, lines of
+  // many lengths: wherever a block ends, a source line's statements and
+  // marks are read whole, and the listing is the one made in memory.
+  std::vector<std::string> source;
+  for (int n = 0; n < 3000; ++n) {
+    std::string line = std::to_string(30 * n + 10), next = std::to_string(30 * n + 30);
+    source.push_back(line + " IF A<" + std::to_string(n) + " THEN " + next);
+    source.push_back(std::to_string(30 * n + 20) + " PRINT \"" + std::string(n % 61, '*') +
+                     "\": GOSUB " + line);
+    source.push_back(next + " IF B THEN " + line + " ELSE RETURN");
+  }
+  std::string in_memory;
+  RunText(Lines(source), {"PROG", "/S"}, &in_memory);
+  WriteFile("PROG.BAS", Lines(source));
+  EXPECT_EQ(0, Run({"PROG", "/S"}).exit_code);
+  std::string from_files = ReadFile("PROG.MRV");
+  EXPECT_GT(from_files.size(), size_t{4} << 16);
+  EXPECT_EQ(in_memory, from_files);
+}
+
 TEST_F(StructuredListingTest, WritesItsNoticeAndTheSameLabelSectionAsWithoutS) {
   const std::string source = Lines({"10 X=X+1", "20 IF X<5 THEN 10"});
   std::string header = Header(source, "/SL");
