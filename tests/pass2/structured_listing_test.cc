@@ -482,6 +482,23 @@ TEST(FlowPlanTest, TakesOnlyTheJumpsThatAWellNestedFlowAllows) {
   EXPECT_EQ(std::vector<JumpPlan>(2, JumpPlan::kKeep), PlanStructure(graph).jumps);
 }
 
+TEST(FlowPlanTest, KeepsEachItemsTextInPlaceWhileMoreAreKept) {
+  // Texts of every size, one larger than a block of the store: each copy
+  // stays where it was put, whole, however many come after it.
+  FlowTexts texts;
+  std::vector<std::string> wanted;
+  std::vector<std::string_view> kept;
+  for (size_t n = 0; n < 3000; ++n) {
+    wanted.push_back(std::string(n == 1500 ? 40000 : n % 97, static_cast<char>('A' + n % 26)));
+    kept.push_back(texts.Keep(wanted.back()));
+  }
+  for (size_t n = 0; n < wanted.size(); ++n) EXPECT_EQ(wanted[n], kept[n]) << n;
+  FlowItem item(FlowItem::kNext);
+  item.set_text(kept[3]);
+  EXPECT_EQ("DDD", item.names());
+  EXPECT_EQ("", item.condition());
+}
+
 TEST(FlowPlanTest, NegatesAConditionInItsAllowedForms) {
   const std::pair<const char*, const char*> cases[] = {
       {"A = 1", "A <> 1"},
