@@ -372,12 +372,12 @@ class Planner {
       size_t l = InnermostLoop(at);
       Point for_start = 0;
       size_t next = InnermostFor(at, &for_start);
-      // EXIT FOR where the FOR body lies inside the loop, or there is none.
-      if (next != SIZE_MAX && (l == SIZE_MAX || for_start > loops_[l].open)) {
-        if (items_[next].last_in_line && item.target == LineOfItem(next) + 1) {
-          plan_.jumps[i] = JumpPlan::kExitFor;
-          changed = true;
-        }
+      // EXIT FOR where the FOR body lies inside the loop, or there is none;
+      // EXIT DO may leave FOR bodies inside its loop, as the GOTO did.
+      if (next != SIZE_MAX && (l == SIZE_MAX || for_start > loops_[l].open) &&
+          items_[next].last_in_line && item.target == LineOfItem(next) + 1) {
+        plan_.jumps[i] = JumpPlan::kExitFor;
+        changed = true;
         continue;
       }
       if (l == SIZE_MAX) continue;
@@ -438,6 +438,29 @@ class Planner {
     return SIZE_MAX;
   }
 
+  /// For a jump back: the first GOTO after item `i` that leads to the same
+  /// line and stands alone outside the IFs of its line, kept or become the
+  /// LOOP of its loop; SIZE_MAX if none.
+  size_t LaterGotoBackTo(size_t i, int64_t target) const {
+    auto it =
+        std::upper_bound(closing_gotos_.begin(), closing_gotos_.end(), std::make_pair(target, i));
+    if (it == closing_gotos_.end() || it->first != target) return SIZE_MAX;
+    size_t k = it->second;
+    return Alive(k) || plan_.jumps[k] == JumpPlan::kLoop ? k : SIZE_MAX;
+  }
+
+  /// IF c THEN GOTO n back to where a later GOTO n leads: a skip over the
+  /// stretch up to that GOTO, which goes on to n as the test did.
+  bool TrySkipBack(size_t i) {
+    size_t later = LaterGotoBackTo(i, items_[i].target);
+    if (later == SIZE_MAX ||
+        (items_[later].first_in_line && LineOfItem(later) <= LineOfItem(i) + 1))
+      return false;
+    if (!MakeSkip(i, StatementPoint(items_[i].place), InFrontOf(later))) return false;
+    skips_.push_back(EndingInFrontOf({i, items_[i].target, SIZE_MAX, -1}, later));
+    return true;
+  }
+
   /// The point in front of the GOTO `k`: before its line when it begins it.
   Point InFrontOf(size_t k) const {
     const FlowItem& item = items_[k];
@@ -479,8 +502,13 @@ class Planner {
     std::vector<std::pair<FlowPlace, size_t>> candidates;
     for (size_t i = 0; i < items_.size(); ++i) {
       const FlowItem& item = items_[i];
-      if (item.kind != FlowItem::kIfGoto || !Alive(i)) continue;
-      if (item.target <= LineOfItem(i) + 1) continue;
+      if (item.kind != FlowItem::kIfGoto || !Alive(i) || item.target < 0) continue;
+      if (item.target <= LineOfItem(i)) {
+        size_t back = LaterGotoBackTo(i, item.target);
+        if (back != SIZE_MAX) candidates.emplace_back(items_[back].place - item.place, i);
+        continue;
+      }
+      if (item.target == LineOfItem(i) + 1) continue;
       candidates.emplace_back(LineStart(item.target) - item.place, i);
     }
     std::sort(candidates.begin(), candidates.end());
@@ -488,6 +516,10 @@ class Planner {
     for (const auto& [size, i] : candidates) {
       if (budget_ <= 0) break;
       if (!Alive(i)) continue;
+      if (items_[i].target <= LineOfItem(i)) {
+        changed |= TrySkipBack(i);
+        continue;
+      }
       if (TrySkipWithElse(i)) {
         changed = true;
         continue;

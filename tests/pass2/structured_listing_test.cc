@@ -329,6 +329,43 @@ const std::vector<ListingCase> kShapes = {
      "        END\r\n"
      "\r\n"
      "\r\n"},
+    // A jump back from inside a loop body to its head (the loop is entered
+    // in the middle, so no DO): a skip up to the GOTO that leads there too.
+    {{"10 GOTO 30", "20 PRINT \"A\"", "30 INPUT B", "40 IF B=1 THEN 20", "50 B=B-1", "60 GOTO 20"},
+     "/S",
+     "        GOTO L30\r\n"
+     "\r\n"
+     "L20     PRINT \"A\"\r\n"
+     "\r\n"
+     "L30     INPUT B\r\n"
+     "\r\n"
+     "        IF B <> 1 THEN\r\n"
+     "\r\n"
+     "                B = B - 1\r\n"
+     "\r\n"
+     "            END IF\r\n"
+     "        GOTO L20\r\n"
+     "\r\n"},
+    // An exit from a FOR body inside a loop to the line after the LOOP.
+    {{"10 INPUT A", "20 FOR I=1 TO A: IF I=7 THEN 50", "30 PRINT I: NEXT I", "40 GOTO 10",
+      "50 END"},
+     "/S",
+     "        DO\r\n"
+     "                INPUT A\r\n"
+     "\r\n"
+     "                FOR I = 1 TO A\r\n"
+     "                        IF I = 7 THEN\r\n"
+     "                                EXIT DO\r\n"
+     "                            END IF\r\n"
+     "\r\n"
+     "                        PRINT I\r\n"
+     "                NEXT I\r\n"
+     "\r\n"
+     "        LOOP\r\n"
+     "\r\n"
+     "        END\r\n"
+     "\r\n"
+     "\r\n"},
 };
 
 TEST_F(StructuredListingTest, TurnsEachShapeOfFlowIntoItsBlocks) {
