@@ -551,7 +551,13 @@ class Planner {
       return start;
     };
     for (const Skip& skip : skips_) {
-      if (skip.else_jump != SIZE_MAX) at(skip.target).else_part = true;
+      // IF c THEN n followed by a line of GOTO m alone leaves the skip no
+      // first part: its ELSE part is the block of IF c THEN, as written.
+      if (skip.else_jump != SIZE_MAX && items_[skip.else_jump].first_in_line &&
+          LineOfItem(skip.else_jump) == LineOfItem(skip.test) + 1)
+        plan_.jumps[skip.test] = JumpPlan::kSkipOver;
+      else if (skip.else_jump != SIZE_MAX)
+        at(skip.target).else_part = true;
       if (skip.end_item == SIZE_MAX) {
         ++at(skip.end).closes;
       } else {

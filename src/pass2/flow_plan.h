@@ -115,6 +115,7 @@ enum class JumpPlan : uint8_t {
   kExitFor,    // EXIT FOR in its place, the IF around it kept
   kTopTest,    // gone: its loop begins DO UNTIL c
   kSkip,       // IF (negated c) THEN, a block up to its target
+  kSkipOver,   // IF c THEN, a block from its target on: the skip's first part is empty
   kElse,       // gone: the ELSE of the skip before it
 };
 

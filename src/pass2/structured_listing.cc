@@ -979,7 +979,11 @@ class StructuredWriter {
               skip_next = NextStatement(shape, i);
               break;
             case JumpPlan::kSkip:
-              Put("IF " + NegateCondition(std::string(ConditionOf(text))) + " THEN");
+            case JumpPlan::kSkipOver:
+              if (action[i] == JumpPlan::kSkip)
+                Put("IF " + NegateCondition(std::string(ConditionOf(text))) + " THEN");
+              else
+                Put(std::string("IF ").append(ConditionOf(text)).append(" THEN"));
               marks_.push_back('S');
               skip_next = NextStatement(shape, i);
               break;

@@ -329,6 +329,22 @@ const std::vector<ListingCase> kShapes = {
      "        END\r\n"
      "\r\n"
      "\r\n"},
+    // A skip with an empty first part: the ELSE part is the IF's block, its
+    // condition as written.
+    {{"10 INPUT C", "20 IF C<4 THEN 40", "30 GOTO 60", "40 PRINT \"LOW\"", "50 C=0", "60 END"},
+     "/S",
+     "        INPUT C\r\n"
+     "\r\n"
+     "        IF C < 4 THEN\r\n"
+     "\r\n"
+     "                PRINT \"LOW\"\r\n"
+     "\r\n"
+     "                C = 0\r\n"
+     "\r\n"
+     "            END IF\r\n"
+     "        END\r\n"
+     "\r\n"
+     "\r\n"},
     // A jump back from inside a loop body to its head (the loop is entered
     // in the middle, so no DO): a skip up to the GOTO that leads there too.
     {{"10 GOTO 30", "20 PRINT \"A\"", "30 INPUT B", "40 IF B=1 THEN 20", "50 B=B-1", "60 GOTO 20"},
