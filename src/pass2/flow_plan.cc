@@ -486,7 +486,10 @@ class Planner {
     blocks_.Add(open, close);
     blocks_.Add(open, a_end);
     blocks_.Add(b_open, close);
-    plan_.jumps[i] = JumpPlan::kSkip;
+    // IF c THEN n followed by a line of GOTO m alone leaves the skip no
+    // first part: its ELSE part is the block of IF c THEN, as written.
+    bool empty_first = items_[g].first_in_line && LineOfItem(g) == LineOfItem(i) + 1;
+    plan_.jumps[i] = empty_first ? JumpPlan::kSkipOver : JumpPlan::kSkip;
     plan_.jumps[g] = JumpPlan::kElse;
     return true;
   }
@@ -551,12 +554,7 @@ class Planner {
       return start;
     };
     for (const Skip& skip : skips_) {
-      // IF c THEN n followed by a line of GOTO m alone leaves the skip no
-      // first part: its ELSE part is the block of IF c THEN, as written.
-      if (skip.else_jump != SIZE_MAX && items_[skip.else_jump].first_in_line &&
-          LineOfItem(skip.else_jump) == LineOfItem(skip.test) + 1)
-        plan_.jumps[skip.test] = JumpPlan::kSkipOver;
-      else if (skip.else_jump != SIZE_MAX)
+      if (skip.else_jump != SIZE_MAX && plan_.jumps[skip.test] != JumpPlan::kSkipOver)
         at(skip.target).else_part = true;
       if (skip.end_item == SIZE_MAX) {
         ++at(skip.end).closes;

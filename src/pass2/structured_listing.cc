@@ -979,14 +979,14 @@ class StructuredWriter {
               skip_next = NextStatement(shape, i);
               break;
             case JumpPlan::kSkip:
-            case JumpPlan::kSkipOver:
-              if (action[i] == JumpPlan::kSkip)
-                Put("IF " + NegateCondition(std::string(ConditionOf(text))) + " THEN");
-              else
-                Put(std::string("IF ").append(ConditionOf(text)).append(" THEN"));
+            case JumpPlan::kSkipOver: {
+              std::string condition(ConditionOf(text));
+              if (action[i] == JumpPlan::kSkip) condition = NegateCondition(condition);
+              Put("IF " + condition + " THEN");
               marks_.push_back('S');
               skip_next = NextStatement(shape, i);
               break;
+            }
             case JumpPlan::kTopTest:
               skip_next = NextStatement(shape, i);
               break;
