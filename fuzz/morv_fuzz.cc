@@ -1,7 +1,7 @@
 // Drives whole runs of MORV on arbitrary bytes as the source file, in every
 // dialect, with and without tabs, and with the Labels section; and reads the
-// same bytes as a tokenised program of each interpreter, whose listing must
-// break only at the ends of its lines.
+// same bytes as a tokenised program of each interpreter and, decoded, as a
+// protected one, whose listings must break only at the ends of their lines.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +13,10 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/driver.h"
+#include "scan/tokenised_protected.h"
 #include "scan/tokenised_reader.h"
 
 namespace {
@@ -31,11 +33,7 @@ class NullBuffer : public std::streambuf {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The passes read the listing as lines: a CR, LF or Ctrl-Z inside one
   // would split it or end the text.
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  // Whatever the first byte, the detection walks the lines too.
-  morv::DetectTokenisedFormat(bytes);
-  for (morv::TokenisedFormat format : {morv::TokenisedFormat::kPc, morv::TokenisedFormat::kCpm}) {
-    std::string text = morv::DecodeTokenisedProgram(bytes, format);
+  auto check_lines = [](const std::string& text) {
     for (size_t at = 0; at < text.size(); ++at) {
       if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
         ++at;
@@ -43,7 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     if (!text.empty() && text.back() != '\n') std::abort();
-  }
+  };
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // Whatever the first byte, the detection walks the lines too.
+  morv::DetectTokenisedFormat(bytes);
+  for (morv::TokenisedFormat format : {morv::TokenisedFormat::kPc, morv::TokenisedFormat::kCpm})
+    check_lines(morv::DecodeTokenisedProgram(bytes, format));
+  // Whatever the first byte, the bytes as a protected save, decoded in a
+  // buffer of exactly their size.
+  std::vector<char> decoded(bytes.begin(), bytes.end());
+  morv::DecodeProtectedProgram(decoded);
+  check_lines(morv::DecodeTokenisedProgram(std::string_view(decoded.data(), decoded.size()),
+                                           morv::TokenisedFormat::kPc));
 
   // The fuzzer reads its corpus by relative names, so the working directory
   // stays; the source goes by an absolute name without letters to fold.

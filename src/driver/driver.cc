@@ -17,6 +17,7 @@
 #include "pass2/dialect_forms.h"
 #include "pass2/second_pass.h"
 #include "pass2/structured_listing.h"
+#include "scan/tokenised_protected.h"
 #include "scan/tokenised_reader.h"
 
 namespace morv {
@@ -131,17 +132,24 @@ void OpenSourceFile(RunIO& io, const std::string& path) {
     io.SourceFile.Open(path);
 }
 
-/// The listing text of the tokenised program that SourceFile holds.
+/// The listing text of the tokenised or protected program that SourceFile
+/// holds.
 std::string DecodeSource(RunIO& io) {
   std::string bytes;
   io.SourceFile.ReadRest(bytes);
   CheckIO(io);
+  // Only the PC's interpreter protects its saves: decoded, a protected
+  // program is its tokenised save.
+  if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == kProtectedMark) {
+    DecodeProtectedProgram(bytes);
+    return DecodeTokenisedProgram(bytes, TokenisedFormat::kPc);
+  }
   return DecodeTokenisedProgram(bytes);
 }
 
 /// Checks the source's first byte and opens it for the first pass; the
-/// listing of a tokenised program is decoded once into `listing`, which
-/// both passes read. True for a tokenised source.
+/// listing of a tokenised or protected program is decoded once into
+/// `listing`, which both passes read. True for such a source.
 bool OpenSource(RunIO& io, const std::string& source_path, std::string& listing) {
   if (io.TextSource != nullptr)
     io.ProbeFile.OpenText(*io.TextSource);
@@ -150,7 +158,7 @@ bool OpenSource(RunIO& io, const std::string& source_path, std::string& listing)
   CheckIO(io);
   unsigned char first = io.ProbeFile.ReadByte();
   CheckIO(io);
-  const bool tokenised = first == kTokenisedMark;
+  const bool tokenised = first == kTokenisedMark || first == kProtectedMark;
   if ((first < '0' || first > '9') && !tokenised)
     AbortRun(io, " File must be in ASCII format, using line numbers, with no empty lines.");
 

@@ -130,9 +130,6 @@ TEST_F(DriverTest, ReportsSourceFormatProblemsWithExitCodeZero) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      // A protected program.
-      {"\xfe\x12\x34",
-       "  File must be in ASCII format, using line numbers, with no empty lines.\n\n"},
       {" 10 END\r\n",
        "  File must be in ASCII format, using line numbers, with no empty lines.\n\n"},
       {"\t10 END\r\n",

@@ -1,11 +1,13 @@
 // Building tokenised files for the tests: bytes written in hexadecimal, line
-// records and whole files.
+// records, whole files and their protected form.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "scan/tokenised_protected.h"
 #include "scan/tokenised_reader.h"
 
 namespace morv {
@@ -32,6 +34,14 @@ inline std::string Program(const std::vector<std::string>& lines) {
   std::string file = "\xff";
   for (const std::string& line : lines) file += line;
   return file + Hex("00 00 1A");
+}
+
+/// The protected file that the interpreter writes for the tokenised `file`:
+/// every byte encoded but a closing Ctrl-Z, which it writes as it is.
+inline std::string Protected(std::string file) {
+  const bool closed = file.size() > 1 && file.back() == '\x1a';
+  EncodeProtectedProgram(std::span<char>(file.data(), file.size() - (closed ? 1 : 0)));
+  return file;
 }
 
 /// The listing text as `format`'s table reads it, decoded from a copy of

@@ -484,36 +484,60 @@ TEST_F(TokenisedProgramTest, ListsALoopWithFloatsAndHex) {
 }
 
 TEST_F(TokenisedProgramTest, ReadsAFileWithNoCompleteLineAsAnEmptyText) {
-  std::string console;
-  EXPECT_EQ(HeaderPreamble() +
-                "\r\n"
-                "\r\n"
-                "Start:\r\n"
-                "\r\n",
-            Listing("\xff\x12\x34", "", &console));
-  EXPECT_EQ(
-      "\n"
-      " MORV:  BASIC line number reference and organization -- (c) 2026 the MORV developers\n"
-      "\n"
-      "\r 1, L\r   First pass completed, 1 lines.\n"
-      "\n"
-      "\r 1, L\r   Second pass completed.\n"
-      "\n"
-      " PROG.MRV file created;  MORV completed.\n"
-      "\n",
-      console);
+  // Tokenised, and protected: a mark alone, an empty program, two bytes of noise.
+  for (const char* source : {"\xff\x12\x34", "\xfe", "\xfe\x4f\x77\x1a", "\xfe\x12\x34"}) {
+    std::string console;
+    EXPECT_EQ(HeaderPreamble() +
+                  "\r\n"
+                  "\r\n"
+                  "Start:\r\n"
+                  "\r\n",
+              Listing(source, "", &console));
+    EXPECT_EQ(
+        "\n"
+        " MORV:  BASIC line number reference and organization -- (c) 2026 the MORV developers\n"
+        "\n"
+        "\r 1, L\r   First pass completed, 1 lines.\n"
+        "\n"
+        "\r 1, L\r   Second pass completed.\n"
+        "\n"
+        " PROG.MRV file created;  MORV completed.\n"
+        "\n",
+        console);
+  }
 }
 
 TEST_F(TokenisedProgramTest, RunsAsTheSameProgramSavedAsTextInEverySwitchSet) {
   for (const std::string& program : {kCountDown, kSquares}) {
     const std::string text = Decode(program);
-    for (const char* switches : {"", "/B", "/C", "/P", "/T", "/BT", "/CT", "/PT"}) {
-      std::string console_of_text, console_of_program;
+    for (const char* switches :
+         {"", "/B", "/C", "/P", "/T", "/BT", "/CT", "/PT", "/L", "/S", "/U"}) {
+      std::string console_of_text, console_of_program, console_of_protected;
       std::string listing_of_text = Listing(text, switches, &console_of_text);
       EXPECT_EQ(listing_of_text, Listing(program, switches, &console_of_program)) << switches;
       EXPECT_EQ(console_of_text, console_of_program) << switches;
+      EXPECT_EQ(listing_of_text, Listing(Protected(program), switches, &console_of_protected))
+          << switches;
+      EXPECT_EQ(console_of_text, console_of_protected) << switches;
     }
   }
+}
+
+TEST_F(TokenisedProgramTest, ReadsAProtectedProgramWithThePcsTable) {
+  // F0 is XOR on the PC and "=" on CP/M, whose table the tokenised file gets.
+  const std::string program = Program({ProgramLine(10, "A" + Hex("F0 12")), ProgramLine(20, "B")});
+  ASSERT_EQ("10 A=1\r\n20 B\r\n", DecodeTokenisedProgram(program));
+  EXPECT_EQ(Listing("10 A XOR 1\r\n20 B\r\n", ""), Listing(Protected(program), ""));
+}
+
+TEST_F(TokenisedProgramTest, ReadsAProtectedProgramPastTheStoredBytes00And1A) {
+  // Line 10's string is stored with a 1A and a 00 among its bytes.
+  const std::string program =
+      Program({ProgramLine(10, Hex("91") + " \"Horror\""), ProgramLine(20, Hex("89 20 0E 0A 00"))});
+  const std::string stored = Protected(program);
+  ASSERT_EQ(Hex("1A"), stored.substr(9, 1));
+  ASSERT_EQ(Hex("00"), stored.substr(13, 1));
+  EXPECT_EQ(Listing("10 PRINT \"Horror\"\r\n20 GOTO 10\r\n", "/B"), Listing(stored, "/B"));
 }
 
 }  // namespace
