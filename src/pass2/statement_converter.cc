@@ -366,6 +366,7 @@ void TranslateLset(SecondPass& pass) {
       break;
     case Keyword::kNone:
     case Keyword::kDim:
+    case Keyword::kData:
       return false;
   }
   cursor.MoveKeyword(token.size);
