@@ -16,6 +16,7 @@ TextRun RunOnText(const std::string& source, const std::string& name,
   io.TextDecoded = &run.decoded;
   run.exit_code = RunMorv(io, name, switches);
   run.listing_made = io.ResultMade;
+  if (run.listing_made) run.result_name = io.ResultName;
   return run;
 }
 

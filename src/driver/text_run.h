@@ -16,6 +16,9 @@ struct TextRun {
   /// False when the run ended before it made a result (a message, the
   /// usage text): the binary then writes no file at all.
   bool listing_made = false;
+  /// The result file's name, as the binary would make it from the name
+  /// (NAME.MRV); empty when no result was made.
+  std::string result_name;
   /// The console's text, unless the run was given a console of its own.
   std::string console;
   /// A tokenised source's listing text, as both passes read it; empty for

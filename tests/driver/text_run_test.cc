@@ -24,20 +24,23 @@ TEST(TextRunTest, TakesTheNameWholeAndNeverAsSwitches) {
     std::string name;
     std::vector<std::string> switches;
     std::string source_line;
-    std::string last_console_line;
+    std::string result_name;
   };
   const std::vector<Case> cases = {
-      {"my prog.bas", {"/P"}, "        MY PROG.BAS", " MY PROG.MRV file created;  MORV completed."},
-      {"/P", {}, "        /P.BAS", " /P.MRV file created;  MORV completed."},
-      {"/L X", {"/T"}, "\t/L X.BAS", " /L X.MRV file created;  MORV completed."},
-      {"a,b", {"/B", "/L"}, "        A,B.BAS", " A,B.MRV file created;  MORV completed."},
+      {"my prog.bas", {"/P"}, "        MY PROG.BAS", "MY PROG.MRV"},
+      {"/P", {}, "        /P.BAS", "/P.MRV"},
+      {"/L X", {"/T"}, "\t/L X.BAS", "/L X.MRV"},
+      {"a,b", {"/B", "/L"}, "        A,B.BAS", "A,B.MRV"},
   };
   for (const Case& c : cases) {
     TextRun run = RunOnText(kSource, c.name, c.switches);
     EXPECT_EQ(0, run.exit_code) << c.name;
     EXPECT_TRUE(run.listing_made) << c.name;
+    EXPECT_EQ(c.result_name, run.result_name);
     EXPECT_EQ(c.source_line, SourceFileLine(run.listing)) << c.name;
-    EXPECT_NE(std::string::npos, run.console.find("\n" + c.last_console_line + "\n")) << c.name;
+    EXPECT_NE(std::string::npos,
+              run.console.find("\n " + c.result_name + " file created;  MORV completed.\n"))
+        << c.name;
   }
   // The switches still take effect: the Pascal note, the Labels section.
   EXPECT_NE(std::string::npos, RunOnText(kSource, "my prog", {"/P"}).listing.find("Pascal"));
@@ -57,6 +60,7 @@ TEST(TextRunTest, MakesNoResultWhenTheRunEndsBeforeIt) {
     TextRun run = RunOnText(source, name, switches);
     EXPECT_FALSE(run.listing_made) << ::testing::PrintToString(name) << run.console;
     EXPECT_EQ("", run.listing);
+    EXPECT_EQ("", run.result_name);
     EXPECT_EQ(0, run.exit_code);
   }
   TextRun empty = RunOnText("", "PROG", {});
