@@ -1,13 +1,14 @@
 // Converts in the background, so that a long program never freezes the page:
-// runs MORV's WebAssembly build on the bytes the page sends, and turns the
-// source and the listing into the HTML the page shows, with the labels and
-// the jumps to them as links.
+// runs MORV's WebAssembly build on the bytes the page sends, and makes the
+// source and the listing into text the page can show a part of at a time:
+// the characters, where each line starts and ends, and the labels.
 'use strict';
 
 importScripts('morv.js');
 
 let morv = null;
 let pcCharacters = null; // the character each byte stands for on screen
+let pcCodes = null;      // the same, as UTF-16 code units
 let currentRun = null;   // what a console report counts lines against
 
 const ready = MorvModule({
@@ -17,6 +18,7 @@ const ready = MorvModule({
 }).then((module) => {
   morv = module;
   pcCharacters = makeCharacterTable(module);
+  pcCodes = Uint16Array.from(pcCharacters, (c) => c.charCodeAt(0));
   postMessage({ type: 'ready' });
 });
 
@@ -35,16 +37,15 @@ function makeCharacterTable(module) {
   return table;
 }
 
-/// The bytes as the PC shows them, in pieces: one call with all of them
-/// overflows the stack past some hundred kilobytes.
+/// The bytes as the PC shows them, made a piece at a time: one call with
+/// all of them overflows the stack past some hundred kilobytes.
 function pcText(bytes) {
   const pieces = [];
-  const piece = 16384;
-  for (let at = 0; at < bytes.length; at += piece) {
-    const end = Math.min(at + piece, bytes.length);
-    let text = '';
-    for (let i = at; i < end; ++i) text += pcCharacters[bytes[i]];
-    pieces.push(text);
+  const units = new Uint16Array(8192);
+  for (let at = 0; at < bytes.length; at += units.length) {
+    const size = Math.min(units.length, bytes.length - at);
+    for (let i = 0; i < size; ++i) units[i] = pcCodes[bytes[at + i]];
+    pieces.push(String.fromCharCode.apply(null, size === units.length ? units : units.subarray(0, size)));
   }
   return pieces.join('');
 }
@@ -127,11 +128,31 @@ function reportProgress(bytes) {
   });
 }
 
-/// The lines of a text: CR LF, LF or CR ends one.
-function splitLines(text) {
-  const lines = text.split(/\r\n|\n|\r/);
-  if (lines.length > 1 && lines[lines.length - 1] === '') lines.pop();
-  return lines;
+/// Where each line of `text` starts and ends (CR LF, LF or CR ends one),
+/// and how wide the widest is, a TAB taken as eight columns at most.
+function indexLines(text) {
+  const starts = [];
+  const ends = [];
+  let width = 0;
+  let start = 0;
+  let tabs = 0;
+  for (let i = 0; i <= text.length; ++i) {
+    const c = text.charCodeAt(i);
+    if (c === 9) ++tabs;
+    if (i < text.length && c !== 10 && c !== 13) continue;
+    if (i === text.length && start === i && starts.length > 0) break;
+    starts.push(start);
+    ends.push(i);
+    width = Math.max(width, i - start + 7 * tabs);
+    tabs = 0;
+    if (c === 13 && text.charCodeAt(i + 1) === 10) ++i;
+    start = i + 1;
+  }
+  return { text, starts: Uint32Array.from(starts), ends: Uint32Array.from(ends), width };
+}
+
+function lineOf(view, index) {
+  return view.text.slice(view.starts[index], view.ends[index]);
 }
 
 function countLines(bytes) {
@@ -140,102 +161,65 @@ function countLines(bytes) {
   return Math.max(lines, 1);
 }
 
+function findLine(view, wanted, from = 0) {
+  for (let i = from; i < view.starts.length; ++i) if (lineOf(view, i) === wanted) return i;
+  return -1;
+}
+
 /// The Labels section of a listing made with /L: for each label, where it
 /// is reached from ("GOTO 70; THEN 40", "--no such line" at the end).
-function readLabelRecord(listingText) {
+function readLabelRecord(view) {
   const record = new Map();
-  const lines = splitLines(listingText);
-  let at = lines.indexOf('Labels:');
-  const start = lines.indexOf('Start:');
+  const start = findLine(view, 'Start:');
+  let at = findLine(view, 'Labels:');
   if (at < 0 || (start >= 0 && at > start)) return record;
-  for (++at; at < lines.length && lines[at] !== ''; ++at) {
-    const match = /^\s+(L\S+)\s+(.*)$/.exec(lines[at]);
+  for (++at; at < view.starts.length; ++at) {
+    const line = lineOf(view, at);
+    if (line === '') break;
+    const match = /^\s+(L\S+)\s+(.*)$/.exec(line);
     if (match) record.set(match[1], match[2]);
   }
   return record;
 }
 
-const escapes = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' };
-function escapeHtml(text) {
-  return text.replace(/[&<>"]/g, (c) => escapes[c]);
-}
-
-const kLinesPerPiece = 2000;
-
-/// The source's lines as HTML, in pieces of some thousand lines.
-function sourceHtml(text) {
-  const pieces = [];
-  const lines = splitLines(text);
-  for (let at = 0; at < lines.length; at += kLinesPerPiece) {
-    pieces.push(lines.slice(at, at + kLinesPerPiece)
-      .map((line) => `<div class="line">${escapeHtml(line) || ' '}</div>`).join(''));
+/// The labels of a listing: for each line of the body with one in its
+/// label field, the label, the line and where it is reached from. The
+/// field holds eight characters: a longer label is cut there, and the
+/// statement follows at once ("L1000000REM X" for L10000000). Such a label
+/// is the next referenced line of the source, in the source's order (/S
+/// drops some), whose label begins with those eight characters.
+function findLabels(view, record, source) {
+  const referenced = [];
+  for (let i = 0; i < source.starts.length; ++i) {
+    const number = /^\s*(\d+)/.exec(lineOf(source, i));
+    if (number && record.has(`L${number[1]}`)) referenced.push(`L${number[1]}`);
   }
-  return pieces;
-}
-
-/// Where a jump's targets stand in a listing line: after GOTO or GOSUB
-/// (ON ... GOTO lists included), outside quotes, as MORV writes every jump.
-const kJump = /\b(GOTO|GOSUB)((?:[ ,]*L\d+\b)+)/gi;
-
-function isInQuotes(line, at, quote) {
-  let count = 0;
-  for (let i = 0; i < at; ++i) if (line[i] === quote) ++count;
-  return count % 2 === 1;
-}
-
-function isComment(line) {
-  return /^\s*(REM\b|'|\{|\/\*)/i.test(line.replace(/^L\d+/, ''));
-}
-
-/// The listing's lines as HTML: a label in the label field is an anchor
-/// that tells where it is reached from, a jump to it a link.
-function listingHtml(text, record, quote) {
-  const lines = splitLines(text);
-  const start = lines.indexOf('Start:');
-  const labels = new Set();
-  for (let i = start + 1; start >= 0 && i < lines.length; ++i) {
-    const match = /^L\d+(?=[\t ]|$)/.exec(lines[i]);
-    if (match) labels.add(match[0]);
-  }
-  const anchored = new Set();
-  const linkTo = (label) => labels.has(label)
-    ? `<a class="jump" href="#label-${label}" data-label="${label}">${label}</a>`
-    : `<span class="jump missing" title="no such line">${label}</span>`;
-  const rendered = lines.map((line, index) => {
-    if (start < 0 || index <= start) return `<div class="line">${escapeHtml(line) || ' '}</div>`;
-    let html = '';
-    let rest = line;
-    const field = /^L\d+(?=[\t ]|$)/.exec(line);
-    if (field) {
-      const label = field[0];
-      const from = record.get(label);
-      const title = from === undefined ? 'not reached by a jump' : `reached from ${from}`;
-      const id = anchored.has(label) ? '' : ` id="label-${label}"`;
-      anchored.add(label);
-      html += `<span class="label"${id} data-label="${label}" title="${escapeHtml(title)}">${label}</span>`;
-      rest = line.slice(label.length);
-    }
-    if (isComment(line)) {
-      html += escapeHtml(rest);
-    } else {
-      let done = 0;
-      kJump.lastIndex = 0;
-      for (let m; (m = kJump.exec(rest)) !== null;) {
-        if (isInQuotes(rest, m.index, quote)) continue;
-        const listAt = m.index + m[1].length;
-        html += escapeHtml(rest.slice(done, listAt));
-        html += m[2].replace(/L\d+/g, linkTo);
-        done = listAt + m[2].length;
+  let next = 0;
+  const findNext = (test) => {
+    for (let j = next; j < referenced.length && j < next + 10000; ++j) {
+      if (test(referenced[j])) {
+        next = j + 1;
+        return referenced[j];
       }
-      html += escapeHtml(rest.slice(done));
     }
-    return `<div class="line">${html || ' '}</div>`;
-  });
-  const pieces = [];
-  for (let at = 0; at < rendered.length; at += kLinesPerPiece) {
-    pieces.push(rendered.slice(at, at + kLinesPerPiece).join(''));
+    return null;
+  };
+  const labels = [];
+  for (let i = view.start + 1; view.start >= 0 && i < view.starts.length; ++i) {
+    if (view.text.charCodeAt(view.starts[i]) !== 76) continue; // "L"
+    const line = lineOf(view, i);
+    const match = /^L\d+/.exec(line);
+    if (!match) continue;
+    let label = match[0];
+    if (label.length < 8) {
+      findNext((known) => known === label);
+    } else {
+      const field = label.slice(0, 8);
+      label = findNext((known) => known.startsWith(field)) ?? label;
+    }
+    labels.push([label, i, record.get(label) ?? null]);
   }
-  return pieces;
+  return labels;
 }
 
 function hasSwitch(switches, letter) {
@@ -253,31 +237,31 @@ onmessage = async (event) => {
     lines: countLines(source),
   };
   const run = convert(source, request.name, request.switches);
-  const decoded = run.decoded.length > 0 ? run.decoded : null;
-  let recordText = null;
+  let record = null;
   if (run.listingMade && needsRecord) {
     // The /L record of the same program, for the labels to show.
     currentRun = { ...currentRun, step: 2, pass: 1, lastCount: 0 };
-    const withRecord = convert(source, request.name, `${request.switches} /L`);
-    recordText = pcText(withRecord.listing);
+    record = readLabelRecord(indexLines(pcText(convert(source, request.name, `${request.switches} /L`).listing)));
   }
   currentRun = null;
-  const listingText = hasSwitch(request.switches, 'U') ? utf8Text(run.listing) : pcText(run.listing);
-  const record = readLabelRecord(recordText ?? listingText);
-  const pascal = hasSwitch(request.switches, 'P');
+  postMessage({ type: 'progress', id: request.id, preparing: true });
+  const listing = indexLines(hasSwitch(request.switches, 'U') ? utf8Text(run.listing) : pcText(run.listing));
+  listing.start = findLine(listing, 'Start:');
+  const sourceView = indexLines(pcText(run.decoded.length > 0 ? run.decoded : source));
+  listing.labels = findLabels(listing, record ?? readLabelRecord(listing), sourceView);
+  listing.quote = hasSwitch(request.switches, 'P') ? "'" : '"';
   const result = {
     type: 'result',
     id: request.id,
     exitCode: run.exitCode,
     listingMade: run.listingMade,
     resultName: new TextDecoder('utf-8').decode(run.resultNameBytes),
-    listing: run.listing,
+    bytes: run.listing,
     console: run.console,
     consoleText: pcText(run.console),
-    decoded: decoded !== null,
-    sourceHtml: sourceHtml(pcText(decoded ?? source)),
-    listingHtml: run.listingMade ? listingHtml(listingText, record, pascal ? "'" : '"') : [],
-    labels: record.size,
+    decoded: run.decoded.length > 0,
+    source: sourceView,
+    listing: run.listingMade ? listing : null,
   };
-  postMessage(result, [result.listing.buffer, result.console.buffer]);
+  postMessage(result, [result.bytes.buffer, result.console.buffer]);
 };

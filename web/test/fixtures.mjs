@@ -91,6 +91,13 @@ export function makeFixtures(dir, repo, generator) {
     // Cut off inside the constant of a GOTO's line number.
     damaged: write('damaged.bas', pc.subarray(0, pc.indexOf(Buffer.from(hex('89 20 0E'))) + 4)),
     empty: write('empty.bas', Buffer.alloc(0)),
+    // Labels that fill the label field: the statement follows at once.
+    longLabels: write('long.bas', Buffer.from([
+      '10000000 REM LABELS OF EIGHT DIGITS AND MORE',
+      '10000010 IF X THEN 123456789 ELSE 10000000',
+      '123456789 PRINT "X": GOSUB 10000010: GOTO 10000000',
+      '',
+    ].join('\r\n'))),
     large,
   };
 }

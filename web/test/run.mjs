@@ -339,6 +339,7 @@ async function main() {
       // [made.protected, kAllSets, 'input'],
       [made.damaged, kAllSets, 'input'],
       [made.empty, ['', '/S /L /U'], 'drop'],
+      [made.longLabels, ['', '/P /T', '/S /L'], 'input'],
     ];
     if (made.large) table.push([made.large, kLargeSets, 'input']);
     for (const [file, sets, how] of table) {
@@ -346,7 +347,7 @@ async function main() {
     }
 
     // The links: a jump leads to its label, which tells where it is reached from.
-    await testLinkClick(page, fixtures, made.listings[0]);
+    for (const file of [made.listings[0], made.longLabels]) await testLinkClick(page, fixtures, file);
     await page.screenshot({ path: path.join(out, 'morv-page.png') });
     console.log(`screenshot: ${path.join(out, 'morv-page.png')}`);
 
@@ -399,10 +400,12 @@ async function testLinkClick(page, dir, file) {
       record.set(label, from);
     }
     // The last jump of the listing, so that its label must be scrolled to.
+    await page.$eval('#listing', (pane) => { pane.scrollTop = pane.scrollHeight; });
+    await page.waitForFunction(() => document.querySelector('#listing .line:last-child')
+      ?.getBoundingClientRect().bottom <= document.getElementById('listing').getBoundingClientRect().bottom + 20);
     const jumps = await page.$$('#listing a.jump');
     const jump = jumps[jumps.length - 1];
     const label = await jump.evaluate((link) => link.dataset.label);
-    await page.$eval('#listing', (pane) => { pane.scrollTop = pane.scrollHeight; });
     await jump.click();
     const seen = await page.evaluate((name) => {
       const target = document.getElementById(`label-${name}`);
@@ -414,12 +417,14 @@ async function testLinkClick(page, dir, file) {
         note: document.getElementById('label-note').textContent,
         hidden: document.getElementById('label-note').hidden,
         text: target.textContent,
+        title: target.title,
       };
     }, label);
     const note = `${label}: reached from ${record.get(label)}.`;
     const faults = [];
     if (jumps.length === 0) faults.push('no jump links');
-    if (!seen.current || !seen.visible || seen.text !== label) faults.push(`label ${label} not shown (${JSON.stringify(seen)})`);
+    if (!seen.current || !seen.visible || !label.startsWith(seen.text) || seen.text.length < Math.min(8, label.length) ||
+        seen.title !== note.slice(0, -1)) faults.push(`label ${label} not shown (${JSON.stringify(seen)})`);
     if (seen.hidden || seen.note !== note) faults.push(`note '${seen.note}', expected '${note}'`);
     report(faults.length === 0, what, faults.join('; '));
   } catch (error) {
