@@ -224,14 +224,18 @@ function firstDifference(a, b) {
   return `differ in length (page ${a.length}, binary ${b.length})`;
 }
 
-/// Saves the listing through the page's button. Chromium lets a page start
-/// only so many downloads a second, however they are asked for: a save
-/// that it drops is asked for again, a second later.
+/// Saves the listing through the page's button. Chromium drops a download
+/// that comes less than a tenth of a second after the previous one, on
+/// average, however it was asked for: saves are spaced, and one that is
+/// dropped all the same is asked for again a second later.
+let lastSave = 0;
 async function save(page, downloads, seconds) {
   for (let attempt = 0; attempt < 4; ++attempt) {
-    if (attempt > 0) await new Promise((resolve) => setTimeout(resolve, 1000));
+    const wait = attempt > 0 ? 1000 : lastSave + 150 - Date.now();
+    if (wait > 0) await new Promise((resolve) => setTimeout(resolve, wait));
+    lastSave = Date.now();
     await page.click('#save');
-    const saved = await downloads.take(attempt === 3 ? seconds : 5);
+    const saved = await downloads.take(attempt === 3 ? seconds : 3);
     if (saved) return saved;
   }
   return null;
@@ -347,7 +351,8 @@ async function main() {
     }
 
     // The links: a jump leads to its label, which tells where it is reached from.
-    for (const file of [made.listings[0], made.longLabels]) await testLinkClick(page, fixtures, file);
+    await testLinkClick(page, fixtures, made.longLabels);
+    await testLinkClick(page, fixtures, made.listings[0]);
     await page.screenshot({ path: path.join(out, 'morv-page.png') });
     console.log(`screenshot: ${path.join(out, 'morv-page.png')}`);
 
