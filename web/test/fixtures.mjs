@@ -63,6 +63,24 @@ const kCpmProgram = [
   [120, '95 20 4E 20 89 20 0E 0A 00 2C 0E 1E 00 2C 0E E7 03'],
 ];
 
+// The keys of the protected save, read from their ends backwards.
+const kKey13 = hex('9A F7 19 83 24 63 43 83 75 CD 8D 84 A9');
+const kKey11 = hex('7C 88 59 74 E0 97 26 77 C4 1D 1E');
+
+/// The protected save of a tokenised file (first byte 254): every byte
+/// after the first encoded by its place, the closing Ctrl-Z as it is.
+export function protect(tokenised) {
+  const bytes = Buffer.from(tokenised);
+  bytes[0] = 0xfe;
+  const last = bytes[bytes.length - 1] === 0x1a ? bytes.length - 1 : bytes.length;
+  for (let k = 0; k + 1 < last; ++k) {
+    const a = 13 - (k % 13);
+    const b = 11 - (k % 11);
+    bytes[k + 1] = ((((bytes[k + 1] - a) & 0xff) ^ kKey13[a - 1] ^ kKey11[b - 1]) + b) & 0xff;
+  }
+  return bytes;
+}
+
 /// Writes every fixture into `dir`; gives their names. `repo` is the
 /// repository's root, `generator` the bench's program generator.
 export function makeFixtures(dir, repo, generator) {
@@ -87,6 +105,7 @@ export function makeFixtures(dir, repo, generator) {
     // A name with a PC character, as the file system gives it (UTF-8).
     accented: write('Café.bas', fs.readFileSync(path.join(repo, 'tests/listings', listings[0]))),
     pc: write('tokpc.bas', pc),
+    protected: write('tokprot.bas', protect(pc)),
     cpm: write('tokcpm.bas', cpm),
     // Cut off inside the constant of a GOTO's line number.
     damaged: write('damaged.bas', pc.subarray(0, pc.indexOf(Buffer.from(hex('89 20 0E'))) + 4)),

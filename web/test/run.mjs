@@ -339,7 +339,7 @@ async function main() {
       [made.accented, ['', '/L /U'], 'input'],
       [made.pc, kAllSets, 'drop'],
       [made.cpm, kAllSets, 'input'],
-      // A protected save (first byte 254) goes here once MORV reads it:
+      // The protected save of tokpc.bas (first byte 254), once MORV reads it:
       // [made.protected, kAllSets, 'input'],
       [made.damaged, kAllSets, 'input'],
       [made.empty, ['', '/S /L /U'], 'drop'],
