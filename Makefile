@@ -6,7 +6,7 @@ EXAMPLE ?= examples/ledger.bas
 # A first configure of $(BUILD) for MORV alone needs no GoogleTest.
 TESTS_UNLESS_CONFIGURED = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DMORV_TESTS=OFF)
 
-.PHONY: all build run test sanitize release bench fuzz install uninstall clean
+.PHONY: all build run test sanitize release bench fuzz install uninstall clean web web-test
 
 all: build
 
@@ -46,7 +46,7 @@ uninstall:
 	cmake -DMANIFEST=$(RELEASE)/install_manifest.txt -P scripts/uninstall.cmake
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-release
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-release $(BUILD)-web
 
 bench: release
 	$(RELEASE)/bench/morv_bench $(RELEASE)/morv $(RELEASE)/bench/io_skeleton $(BENCH_SIZES)
@@ -59,3 +59,23 @@ fuzz:
 	rm -rf $(BUILD)-fuzz/corpus && mkdir -p $(BUILD)-fuzz/corpus
 	$(BUILD)-fuzz/fuzz/morv_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=4096 \
 	  -max_len=65536 -print_final_stats=1 $(BUILD)-fuzz/corpus fuzz/seeds tests/listings
+
+# The page: MORV's core in WebAssembly and the page's files, in $(BUILD)-web/dist.
+# Debian's emscripten runs its tools on the system's Node, which finds
+# Debian's JavaScript modules (acorn) only through NODE_PATH.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web:
+	@scripts/ensure-deps emscripten
+	$(WEB_ENV) emcmake cmake -S . -B $(BUILD)-web -DCMAKE_BUILD_TYPE=Release -DMORV_TESTS=OFF \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node
+	$(WEB_ENV) cmake --build $(BUILD)-web -j $(JOBS)
+
+# The page in headless Chromium against the native binary, case by case.
+web-test: web build
+	@scripts/ensure-deps chromium npm
+	cd web/test && npm ci --no-audit --no-fund
+	mkdir -p $(BUILD)-web/test
+	g++ -O2 -std=c++20 -Ibench bench/generate_program.cc bench/program_generator.cc \
+	  -o $(BUILD)-web/test/generate_program
+	node web/test/run.mjs --dist $(BUILD)-web/dist --morv $(BUILD)/morv --out $(BUILD)-web/test \
+	  --generator $(BUILD)-web/test/generate_program

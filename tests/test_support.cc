@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "base/run_io.h"
 #include "driver/driver.h"
+#include "driver/text_run.h"
 
 namespace morv {
 
@@ -107,14 +109,11 @@ RunResult TempDirTest::RunBinary(const std::vector<std::string>& args, BinaryCon
 
 RunResult TempDirTest::RunText(const std::string& source, const std::vector<std::string>& args,
                                std::string* listing) {
-  std::ostringstream console;
-  RunIO io(console);
-  io.TextSource = &source;
-  io.TextResult = listing;
-  RunResult result;
-  result.exit_code = RunMorv(io, args);
-  result.console = console.str();
-  return result;
+  const std::string name = args.empty() ? "" : args[0];
+  const std::vector<std::string> switches(args.begin() + (args.empty() ? 0 : 1), args.end());
+  TextRun run = RunOnText(source, name, switches);
+  if (listing != nullptr) *listing = std::move(run.listing);
+  return {run.exit_code, run.console};
 }
 
 std::string TempDirTest::RunToListing(const std::string& source, const std::string& switches) {

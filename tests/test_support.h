@@ -63,7 +63,8 @@ class TempDirTest : public ::testing::Test {
   RunResult Run(const std::vector<std::string>& args);
   /// The same on a console and files the test prepared.
   RunResult Run(RunIO& io, const std::vector<std::string>& args);
-  /// Runs MORV in-process on `source` held in memory: no file is read or
+  /// Runs MORV in-process on `source` held in memory, as the page does:
+  /// `args` are the name and the switches after it; no file is read or
   /// written, and `listing` receives what the result file would hold.
   RunResult RunText(const std::string& source, const std::vector<std::string>& args,
                     std::string* listing);

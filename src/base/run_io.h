@@ -24,9 +24,14 @@ struct RunIO {
   ConsoleBuffer* const DirectConsole;
 
   // Files. A run on TextSource reads and writes no file: the result's
-  // bytes go to TextResult (tests).
+  // bytes go to TextResult, and the listing text of a tokenised source, as
+  // both passes read it, to TextDecoded when it is set (tests, the page).
   const std::string* TextSource = nullptr;
   std::string* TextResult = nullptr;
+  std::string* TextDecoded = nullptr;
+  /// Set once the result file (or TextResult) is made: a run that ends
+  /// before it leaves no result, not an empty one.
+  bool ResultMade = false;
   std::string SourceName;
   std::string ResultName;
   uint16_t LastError = 0;

@@ -185,6 +185,7 @@ void CreateResult(RunIO& io, const RunOptions& options, const std::string& resul
   else
     io.ResultFile.Create(result_path);
   CheckIO(io);
+  io.ResultMade = true;
 }
 
 /// Opens the source again for the second pass.
@@ -207,6 +208,7 @@ void ReopenSource(RunIO& io, const std::string& source_path, bool tokenised,
   std::string result_path = in_memory ? io.ResultName : ResolvePath(io.ResultName);
   std::string listing;
   bool tokenised = OpenSource(io, source_path, listing);
+  if (tokenised && io.TextDecoded != nullptr) *io.TextDecoded = listing;
   CreateResult(io, options, result_path);
 
   ProgramFacts facts = RunFirstPass(io, options);
@@ -243,7 +245,9 @@ RunOptions MakeOptions(const std::bitset<256>& switches) {
   return options;
 }
 
-int MainSequence(RunIO& io, const std::vector<std::string>& args) {
+/// The run after the command line: `name` is the source's name, or null for
+/// the first word that the switches leave.
+int MainSequence(RunIO& io, const std::vector<std::string>& args, const std::string* name) {
   CommandTail tail = MakeCommandTail(args);
   std::bitset<256> switches;
   ParseSwitches(tail, switches);
@@ -251,6 +255,10 @@ int MainSequence(RunIO& io, const std::vector<std::string>& args) {
   const RunOptions options = MakeOptions(switches);
 
   std::vector<std::string> words = CommandWords(tail);
+  if (name != nullptr) {
+    words.clear();
+    if (name->find_first_not_of(' ') != std::string::npos) words.push_back(*name);
+  }
   if (words.empty() || !CheckSwitches(switches, "BCPTLSU")) {
     WriteUsage(io.Console);
     return 0;
@@ -267,6 +275,24 @@ int MainSequence(RunIO& io, const std::vector<std::string>& args) {
   RunPasses(io, options, words[0]);
 }
 
+/// Runs the main sequence to its end, which a failure or the completion
+/// message reaches through AbortRun; the exit code.
+int RunToEnd(RunIO& io, const std::vector<std::string>& args, const std::string* name) {
+  int code = 0;
+  try {
+    try {
+      code = MainSequence(io, args, name);
+    } catch (const std::bad_alloc&) {
+      io.LastError = kErrorInsufficientMemory;
+      AbortRun(io, ErrorText(io.LastError));
+    }
+  } catch (const RunEnded&) {
+    code = io.LastError;
+  }
+  io.Console.flush();
+  return code;
+}
+
 }  // namespace
 
 int RunMorv(const std::vector<std::string>& args, std::ostream& console) {
@@ -275,25 +301,19 @@ int RunMorv(const std::vector<std::string>& args, std::ostream& console) {
 }
 
 int RunMorv(RunIO& io, const std::vector<std::string>& args) {
-  int code = 0;
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
     WriteUsage(io.Console);
   } else if (!args.empty() && args[0] == "--version") {
     io.Console << "MORV 1.1\n";
   } else {
-    try {
-      try {
-        code = MainSequence(io, args);
-      } catch (const std::bad_alloc&) {
-        io.LastError = kErrorInsufficientMemory;
-        AbortRun(io, ErrorText(io.LastError));
-      }
-    } catch (const RunEnded&) {
-      code = io.LastError;
-    }
+    return RunToEnd(io, args, nullptr);
   }
   io.Console.flush();
-  return code;
+  return 0;
+}
+
+int RunMorv(RunIO& io, const std::string& name, const std::vector<std::string>& switches) {
+  return RunToEnd(io, switches, &name);
 }
 
 }  // namespace morv

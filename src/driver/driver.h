@@ -17,6 +17,10 @@ int RunMorv(const std::vector<std::string>& args, std::ostream& console);
 /// limits, or hold the source and result in memory).
 int RunMorv(RunIO& io, const std::vector<std::string>& args);
 
+/// The same, with the source's name given whole, apart from the switches:
+/// a name with blanks or a leading "/" is a name, never switches.
+int RunMorv(RunIO& io, const std::string& name, const std::vector<std::string>& switches);
+
 /// The authorship notice of the banner, the usage text and the title line.
 extern const char kAuthorship[];
 

@@ -32,7 +32,9 @@ class BlockArray {
   }
   void push_back(const T& item) {
     if (size_ == blocks_.size() * kBlock)
-      blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
+      // Left uninitialised, as make_unique_for_overwrite would (which not
+      // every C++ runtime that builds MORV has).
+      blocks_.push_back(std::unique_ptr<T[]>(new T[kBlock]));
     blocks_[size_ / kBlock][size_ % kBlock] = item;
     ++size_;
   }
