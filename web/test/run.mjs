@@ -339,8 +339,8 @@ async function main() {
       [made.accented, ['', '/L /U'], 'input'],
       [made.pc, kAllSets, 'drop'],
       [made.cpm, kAllSets, 'input'],
-      // The protected save of tokpc.bas (first byte 254), once MORV reads it:
-      // [made.protected, kAllSets, 'input'],
+      // The protected save of tokpc.bas (first byte 254).
+      [made.protected, kAllSets, 'input'],
       [made.damaged, kAllSets, 'input'],
       [made.empty, ['', '/S /L /U'], 'drop'],
       [made.longLabels, ['', '/P /T', '/S /L'], 'input'],
