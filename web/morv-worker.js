@@ -81,18 +81,19 @@ function convert(source, name, switches) {
   const sourceAt = inModule(source);
   const nameAt = inModuleText(name);
   const switchesAt = inModuleText(switches);
+  let run = 0;
   try {
-    const exitCode = morv._MorvConvert(sourceAt, source.length, nameAt, switchesAt);
+    run = morv._MorvConvert(sourceAt, source.length, nameAt, switchesAt);
     return {
-      exitCode,
-      listingMade: morv._MorvListingMade() !== 0,
-      resultNameBytes: cString(morv._MorvResultName()),
-      listing: copyOut(morv._MorvListing(), morv._MorvListingSize()),
-      console: copyOut(morv._MorvConsole(), morv._MorvConsoleSize()),
-      decoded: copyOut(morv._MorvDecoded(), morv._MorvDecodedSize()),
+      exitCode: morv._MorvExitCode(run),
+      listingMade: morv._MorvListingMade(run) !== 0,
+      resultNameBytes: cString(morv._MorvResultName(run)),
+      listing: copyOut(morv._MorvListing(run), morv._MorvListingSize(run)),
+      console: copyOut(morv._MorvConsole(run), morv._MorvConsoleSize(run)),
+      decoded: copyOut(morv._MorvDecoded(run), morv._MorvDecodedSize(run)),
     };
   } finally {
-    morv._MorvRelease();
+    if (run) morv._MorvRelease(run);
     morv._free(sourceAt);
     morv._free(nameAt);
     morv._free(switchesAt);

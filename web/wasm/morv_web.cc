@@ -1,6 +1,7 @@
 // The page's way into MORV: plain C functions over RunOnText, called from
-// the worker's script. One run's results are kept until the next run or
-// MorvRelease; the worker copies them out of the module's memory.
+// the worker's script. A run's results stay in the module's memory, behind
+// the handle MorvConvert gives, until the worker has copied them out and
+// hands the handle to MorvRelease.
 #include <emscripten.h>
 
 #include <cstddef>
@@ -49,34 +50,51 @@ class ReportingConsole : public std::streambuf {
   size_t writes_ = 0;
 };
 
-morv::TextRun last_run;
-
 }  // namespace
 
 extern "C" {
 
 /// Converts the `size` bytes at `source` as the file `name` with the
-/// switches `switches` (one text, as typed after the name); the exit code.
-EMSCRIPTEN_KEEPALIVE int MorvConvert(const char* source, size_t size, const char* name,
-                                     const char* switches) {
+/// switches `switches` (one text, as typed after the name); the run, for
+/// the functions below, until MorvRelease.
+EMSCRIPTEN_KEEPALIVE morv::TextRun* MorvConvert(const char* source, size_t size, const char* name,
+                                                const char* switches) {
   ReportingConsole console_buffer;
   std::ostream console(&console_buffer);
-  last_run = morv::RunOnText(std::string(source, size), name, {switches}, console);
-  last_run.console = std::move(console_buffer.text);
-  return last_run.exit_code;
+  auto* run =
+      new morv::TextRun(morv::RunOnText(std::string(source, size), name, {switches}, console));
+  run->console = std::move(console_buffer.text);
+  return run;
 }
 
-EMSCRIPTEN_KEEPALIVE const char* MorvListing() { return last_run.listing.data(); }
-EMSCRIPTEN_KEEPALIVE size_t MorvListingSize() { return last_run.listing.size(); }
-EMSCRIPTEN_KEEPALIVE int MorvListingMade() { return last_run.listing_made ? 1 : 0; }
-EMSCRIPTEN_KEEPALIVE const char* MorvResultName() { return last_run.result_name.c_str(); }
-EMSCRIPTEN_KEEPALIVE const char* MorvConsole() { return last_run.console.data(); }
-EMSCRIPTEN_KEEPALIVE size_t MorvConsoleSize() { return last_run.console.size(); }
-EMSCRIPTEN_KEEPALIVE const char* MorvDecoded() { return last_run.decoded.data(); }
-EMSCRIPTEN_KEEPALIVE size_t MorvDecodedSize() { return last_run.decoded.size(); }
+EMSCRIPTEN_KEEPALIVE int MorvExitCode(const morv::TextRun* run) { return run->exit_code; }
+EMSCRIPTEN_KEEPALIVE const char* MorvListing(const morv::TextRun* run) {
+  return run->listing.data();
+}
+EMSCRIPTEN_KEEPALIVE size_t MorvListingSize(const morv::TextRun* run) {
+  return run->listing.size();
+}
+EMSCRIPTEN_KEEPALIVE int MorvListingMade(const morv::TextRun* run) {
+  return run->listing_made ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* MorvResultName(const morv::TextRun* run) {
+  return run->result_name.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* MorvConsole(const morv::TextRun* run) {
+  return run->console.data();
+}
+EMSCRIPTEN_KEEPALIVE size_t MorvConsoleSize(const morv::TextRun* run) {
+  return run->console.size();
+}
+EMSCRIPTEN_KEEPALIVE const char* MorvDecoded(const morv::TextRun* run) {
+  return run->decoded.data();
+}
+EMSCRIPTEN_KEEPALIVE size_t MorvDecodedSize(const morv::TextRun* run) {
+  return run->decoded.size();
+}
 
-/// Frees the last run's texts.
-EMSCRIPTEN_KEEPALIVE void MorvRelease() { last_run = morv::TextRun(); }
+/// Frees a run and its texts.
+EMSCRIPTEN_KEEPALIVE void MorvRelease(morv::TextRun* run) { delete run; }
 
 /// The code point of the PC character `code` (128 to 255), for showing
 /// listings as the binary's bytes mean them.
