@@ -50,9 +50,11 @@ bool TempDirTest::Exists(const std::string& name) {
 
 RunResult TempDirTest::Run(const std::vector<std::string>& args) {
   std::ostringstream console;
+  std::ostringstream errors;
   RunResult result;
-  result.exit_code = RunMorv(args, console);
+  result.exit_code = RunMorv(args, console, errors);
   result.console = console.str();
+  result.errors = errors.str();
   return result;
 }
 
@@ -60,6 +62,7 @@ RunResult TempDirTest::Run(RunIO& io, const std::vector<std::string>& args) {
   RunResult result;
   result.exit_code = RunMorv(io, args);
   if (auto* text = dynamic_cast<std::ostringstream*>(&io.Console)) result.console = text->str();
+  if (auto* text = dynamic_cast<std::ostringstream*>(&io.Errors)) result.errors = text->str();
   return result;
 }
 
@@ -108,12 +111,14 @@ RunResult TempDirTest::RunBinary(const std::vector<std::string>& args, BinaryCon
 RunResult TempDirTest::RunText(const std::string& source, const std::vector<std::string>& args,
                                std::string* listing) {
   std::ostringstream console;
-  RunIO io(console);
+  std::ostringstream errors;
+  RunIO io(console, errors);
   io.TextSource = &source;
   io.TextResult = listing;
   RunResult result;
   result.exit_code = RunMorv(io, args);
   result.console = console.str();
+  result.errors = errors.str();
   return result;
 }
 

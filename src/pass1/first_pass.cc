@@ -411,6 +411,7 @@ class LineScan {
 ProgramFacts RunFirstPass(RunIO& io, const RunOptions& options) {
   ProgramFacts facts;
   if (options.ListLabels) facts.Jumps.emplace();
+  if (options.Warn) facts.Checks.emplace();
   CurrentLine line;
   ProgressLine progress(io.Console, io.DirectConsole);
   TextBuffer held;
@@ -427,6 +428,7 @@ ProgramFacts RunFirstPass(RunIO& io, const RunOptions& options) {
 
 void ScanFirstPassLine(RunIO& io, CurrentLine& line, TextBuffer& held, ProgramFacts& facts) {
   if (facts.Jumps) facts.Jumps->NoteSourceLine(line.LineNumberText, line.LineCounter);
+  if (facts.Checks) CollectCheckFacts(line, *facts.Checks);
   LineScan(io, line.SourceLine, held, facts).Scan();
 }
 

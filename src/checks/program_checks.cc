@@ -1,0 +1,328 @@
+#include "checks/program_checks.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/text_utils.h"
+
+namespace morv {
+
+namespace {
+
+using Fact = CheckFacts::Fact;
+using Word = CheckFacts::Word;
+
+constexpr std::string_view kMissingTarget = "missing-target";
+constexpr std::string_view kDuplicateLine = "duplicate-line";
+constexpr std::string_view kLineOrder = "line-order";
+constexpr std::string_view kUnnumberedLine = "unnumbered-line";
+constexpr std::string_view kLetterForDigit = "letter-for-digit";
+constexpr std::string_view kForNext = "for-next";
+constexpr std::string_view kWhileWend = "while-wend";
+constexpr std::string_view kUndefinedFunction = "undefined-function";
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  UpperCase(upper);
+  return upper;
+}
+
+/// A loop variable as the interpreter tells it apart, leniently: its
+/// letters in capitals, without a numeric type sign (I and I! are one
+/// variable, and I% may be too).
+std::string LoopName(std::string_view name) {
+  if (!name.empty() && (name.back() == '%' || name.back() == '!' || name.back() == '#'))
+    name.remove_suffix(1);
+  return Upper(name);
+}
+
+/// Findings of one kind grouped by what they are about: the first use is
+/// the finding, every further use a note on it.
+template <typename Key>
+class Grouped {
+ public:
+  explicit Grouped(std::vector<Finding>& out) : out_(out) {}
+
+  /// True when `key` is new, for a finding; false after its note was added.
+  bool Note(const Key& key, SourcePlace place, std::string note) {
+    auto [at, added] = first_.try_emplace(key, out_.size());
+    if (added) return true;
+    out_[at->second].notes.push_back({place, std::move(note)});
+    return false;
+  }
+
+ private:
+  std::vector<Finding>& out_;
+  std::map<Key, size_t> first_;
+};
+
+std::string_view JumpWord(Word word) {
+  switch (word) {
+    case Word::kGoto:
+      return "GOTO";
+    case Word::kGosub:
+      return "GOSUB";
+    case Word::kThen:
+      return "THEN";
+    case Word::kElse:
+      return "ELSE";
+    case Word::kResume:
+      return "RESUME";
+    case Word::kReturn:
+      return "RETURN";
+    case Word::kRun:
+      return "RUN";
+    default:
+      return "RESTORE";
+  }
+}
+
+bool IsJump(Word word) {
+  switch (word) {
+    case Word::kGoto:
+    case Word::kGosub:
+    case Word::kThen:
+    case Word::kElse:
+    case Word::kResume:
+    case Word::kReturn:
+    case Word::kRun:
+    case Word::kRestore:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CheckMissingTargets(const ProgramLines& program, std::vector<Finding>& out) {
+  const CheckFacts& facts = program.facts();
+  size_t first = out.size();
+  Grouped<LineKey> missing(out);
+  for (const Fact& fact : facts.facts) {
+    if (!IsJump(fact.word) || !program.Kept(fact.line)) continue;
+    std::string_view number = facts.Text(fact.text);
+    LineKey key = LineKey::Of(number);
+    if (program.Has(key)) continue;
+    if ((fact.flags & CheckFacts::kZeroMeansNone) && key == LineKey{}) continue;
+    std::string use = std::string(JumpWord(fact.word)) + " " + std::string(number);
+    if (missing.Note(key, facts.PlaceOf(fact), use + " here too"))
+      out.push_back({facts.PlaceOf(fact), kMissingTarget,
+                     use + ": the program has no line " + std::string(number), {}});
+  }
+  if (out.size() == first) return;
+  for (const Fact& fact : facts.facts) {
+    if (fact.word != Word::kOtherFile) continue;
+    out[first].notes.push_back({facts.PlaceOf(fact), "the program holds " +
+                                                         std::string(facts.Text(fact.text)) +
+                                                         ": the missing lines may lie in another file"});
+    break;
+  }
+}
+
+std::string NumberText(const ProgramLines& program, uint32_t line) {
+  return std::string(program.facts().Text(program.facts().lines[line].number));
+}
+
+void CheckUnnumberedLines(const ProgramLines& program, std::vector<Finding>& out) {
+  const CheckFacts& facts = program.facts();
+  for (uint32_t line = 0; line < facts.lines.size(); ++line) {
+    if (program.Numbered(line)) continue;
+    std::string text = "this line has no number, and the interpreter stops loading here";
+    uint32_t owner = program.Owner(line);
+    if (owner != ProgramLines::kNone)
+      text += ": a continuation of line " + NumberText(program, owner) + "?";
+    out.push_back({facts.lines[line].place, kUnnumberedLine, std::move(text), {}});
+  }
+}
+
+void CheckRepeatedLines(const ProgramLines& program, std::vector<Finding>& out) {
+  const CheckFacts& facts = program.facts();
+  // The copies of each number, in the file's order.
+  std::map<LineKey, std::vector<uint32_t>> copies;
+  for (uint32_t line = 0; line < facts.lines.size(); ++line)
+    if (program.Numbered(line)) copies[program.Key(line)].push_back(line);
+  for (const auto& [key, lines] : copies) {
+    if (lines.size() < 2) continue;
+    uint32_t kept = lines.back();
+    std::string times = lines.size() == 2 ? "twice" : std::to_string(lines.size()) + " times";
+    Finding finding{facts.lines[kept].place, kDuplicateLine,
+                    "line " + NumberText(program, kept) + " is given " + times +
+                        ": the interpreter keeps this last one",
+                    {}};
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+      finding.notes.push_back({facts.lines[lines[i]].place,
+                               "line " + NumberText(program, lines[i]) +
+                                   " given before, which the interpreter drops"});
+    out.push_back(std::move(finding));
+  }
+  // A line lower than the one before it, and given once: where it runs.
+  uint32_t before = ProgramLines::kNone;
+  for (uint32_t line = 0; line < facts.lines.size(); ++line) {
+    if (!program.Numbered(line)) continue;
+    uint32_t previous = before;
+    before = line;
+    if (previous == ProgramLines::kNone || !(program.Key(line) < program.Key(previous)) ||
+        copies[program.Key(line)].size() > 1)
+      continue;
+    const std::vector<uint32_t>& order = program.RunOrder();
+    uint32_t rank = program.Rank(line);
+    std::string text = "line " + NumberText(program, line) + " comes after line " +
+                       NumberText(program, previous) + ": the interpreter runs it ";
+    std::string next = NumberText(program, order[rank + 1]);
+    if (rank == 0)
+      text += "first, before line " + next;
+    else
+      text += "between line " + NumberText(program, order[rank - 1]) + " and line " + next;
+    out.push_back({facts.lines[line].place, kLineOrder, std::move(text), {}});
+  }
+}
+
+void CheckLineNumbers(const ProgramLines& program, std::vector<Finding>& out) {
+  CheckUnnumberedLines(program, out);
+  if (!program.InOrder()) CheckRepeatedLines(program, out);
+}
+
+/// The number that a letter name would be with its letters read as digits.
+std::string AsDigits(std::string_view name) {
+  std::string digits(name);
+  for (char& c : digits) c = c == 'O' ? '0' : c == 'l' ? '1' : c;
+  return digits;
+}
+
+void CheckLetterNames(const ProgramLines& program, std::vector<Finding>& out) {
+  const CheckFacts& facts = program.facts();
+  std::unordered_set<std::string> assigned;
+  bool read = false;
+  for (const Fact& fact : facts.facts) {
+    if (fact.word == Word::kAssignedLetterName) assigned.insert(Upper(facts.Text(fact.text)));
+    read |= fact.word == Word::kLetterName;
+  }
+  if (!read) return;
+  Grouped<std::string> names(out);
+  for (const Fact& fact : facts.facts) {
+    if (fact.word != Word::kLetterName || !program.Kept(fact.line)) continue;
+    std::string_view name = facts.Text(fact.text);
+    std::string variable = Upper(name);
+    if (assigned.count(variable) != 0) continue;
+    if (names.Note(variable, facts.PlaceOf(fact), std::string(name) + " read here too"))
+      out.push_back({facts.PlaceOf(fact), kLetterForDigit,
+                     std::string(name) + " is never assigned, so it is 0 here: " +
+                         AsDigits(name) + " meant?",
+                     {}});
+  }
+}
+
+void CheckForNext(const ProgramLines& program, const std::vector<uint32_t>& order,
+                  std::vector<Finding>& out) {
+  const CheckFacts& facts = program.facts();
+  bool any_for = false;
+  std::unordered_set<std::string> opened;
+  for (uint32_t index : order) {
+    const Fact& fact = facts.facts[index];
+    std::string_view name = facts.Text(fact.text);
+    if (fact.word == Word::kFor) {
+      any_for = true;
+      opened.insert(LoopName(name));
+    } else if (fact.word == Word::kNext && !(fact.flags & CheckFacts::kRunTogether)) {
+      if (name.empty() ? !any_for : opened.count(LoopName(name)) == 0) {
+        std::string loop = name.empty() ? "FOR" : "FOR " + std::string(name);
+        std::string next = name.empty() ? "NEXT" : "NEXT " + std::string(name);
+        out.push_back({facts.PlaceOf(fact), kForNext, next + ": no " + loop + " comes before it", {}});
+      }
+    }
+  }
+  bool any_bare_next = false;
+  std::unordered_set<std::string> closed;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    const Fact& fact = facts.facts[*it];
+    std::string_view name = facts.Text(fact.text);
+    if (fact.word == Word::kNext) {
+      if (name.empty())
+        any_bare_next = true;
+      else
+        closed.insert(LoopName(name));
+    } else if (fact.word == Word::kFor && !(fact.flags & CheckFacts::kRunTogether)) {
+      if (!any_bare_next && closed.count(LoopName(name)) == 0)
+        out.push_back({facts.PlaceOf(fact), kForNext,
+                       "FOR " + std::string(name) + ": no NEXT after it closes it", {}});
+    }
+  }
+}
+
+void CheckWhileWend(const ProgramLines& program, const std::vector<uint32_t>& order,
+                    std::vector<Finding>& out) {
+  const CheckFacts& facts = program.facts();
+  std::vector<uint32_t> open;
+  for (uint32_t index : order) {
+    const Fact& fact = facts.facts[index];
+    if (fact.word != Word::kWhile && fact.word != Word::kWend) continue;
+    // A WHILE or WEND run together with more letters reads two ways: the
+    // nesting cannot be known.
+    if (fact.flags & CheckFacts::kRunTogether) return;
+  }
+  for (uint32_t index : order) {
+    const Fact& fact = facts.facts[index];
+    if (fact.word == Word::kWhile) {
+      open.push_back(index);
+    } else if (fact.word == Word::kWend) {
+      if (open.empty())
+        out.push_back({facts.PlaceOf(fact), kWhileWend, "WEND: no WHILE before it opens it", {}});
+      else
+        open.pop_back();
+    }
+  }
+  for (uint32_t index : open)
+    out.push_back({facts.PlaceOf(facts.facts[index]), kWhileWend,
+                   "WHILE: no WEND after it closes it", {}});
+}
+
+void CheckLoops(const ProgramLines& program, std::vector<Finding>& out) {
+  bool any = false;
+  for (const Fact& fact : program.facts().facts) {
+    Word w = fact.word;
+    any |= w == Word::kFor || w == Word::kNext || w == Word::kWhile || w == Word::kWend;
+  }
+  if (!any) return;
+  std::vector<uint32_t> order = program.FactsInRunOrder();
+  CheckForNext(program, order, out);
+  CheckWhileWend(program, order, out);
+}
+
+void CheckFunctions(const ProgramLines& program, std::vector<Finding>& out) {
+  const CheckFacts& facts = program.facts();
+  std::unordered_set<std::string> defined;
+  bool used = false;
+  for (const Fact& fact : facts.facts) {
+    if (fact.word == Word::kFunctionDefinition) defined.insert(Upper(facts.Text(fact.text)));
+    used |= fact.word == Word::kFunctionUse;
+  }
+  if (!used) return;
+  Grouped<std::string> names(out);
+  for (const Fact& fact : facts.facts) {
+    if (fact.word != Word::kFunctionUse || !program.Kept(fact.line)) continue;
+    std::string_view name = facts.Text(fact.text);
+    std::string function = Upper(name);
+    if (defined.count(function) != 0) continue;
+    std::string fn = "FN" + std::string(name);
+    if (names.Note(function, facts.PlaceOf(fact), fn + " used here too"))
+      out.push_back({facts.PlaceOf(fact), kUndefinedFunction,
+                     fn + ": no DEF " + fn + " stands in the program", {}});
+  }
+}
+
+}  // namespace
+
+std::vector<Finding> CheckProgram(const ProgramLines& program) {
+  std::vector<Finding> findings;
+  CheckMissingTargets(program, findings);
+  CheckLineNumbers(program, findings);
+  CheckLetterNames(program, findings);
+  CheckLoops(program, findings);
+  CheckFunctions(program, findings);
+  return findings;
+}
+
+}  // namespace morv
