@@ -8,13 +8,19 @@ namespace {
 
 /// The number of the line that holds `place`, as the source writes it: the
 /// last numbered line at or before it.
-std::string_view LineNumberAt(const CheckFacts& facts, SourcePlace place) {
-  auto after = std::upper_bound(
-      facts.lines.begin(), facts.lines.end(), place.line,
-      [](int64_t line, const CheckFacts::Line& entry) { return line < entry.place.line; });
-  while (after != facts.lines.begin()) {
-    --after;
-    if (after->number.size != 0) return facts.Text(after->number);
+std::string LineNumberAt(const CheckFacts& facts, SourcePlace place) {
+  // The lines stand in the order read.
+  size_t low = 0, high = facts.lines.size();
+  while (low < high) {
+    size_t middle = low + (high - low) / 2;
+    if (facts.lines[middle].line <= place.line)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  while (low > 0) {
+    const CheckFacts::Line& line = facts.lines[--low];
+    if (line.numbered()) return facts.NumberText(line);
   }
   return {};
 }

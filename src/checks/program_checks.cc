@@ -123,7 +123,7 @@ void CheckMissingTargets(const ProgramLines& program, std::vector<Finding>& out)
 }
 
 std::string NumberText(const ProgramLines& program, uint32_t line) {
-  return std::string(program.facts().Text(program.facts().lines[line].number));
+  return program.facts().NumberText(program.facts().lines[line]);
 }
 
 void CheckUnnumberedLines(const ProgramLines& program, std::vector<Finding>& out) {
@@ -134,7 +134,7 @@ void CheckUnnumberedLines(const ProgramLines& program, std::vector<Finding>& out
     uint32_t owner = program.Owner(line);
     if (owner != ProgramLines::kNone)
       text += ": a continuation of line " + NumberText(program, owner) + "?";
-    out.push_back({facts.lines[line].place, kUnnumberedLine, std::move(text), {}});
+    out.push_back({facts.lines[line].place(), kUnnumberedLine, std::move(text), {}});
   }
 }
 
@@ -148,17 +148,20 @@ void CheckRepeatedLines(const ProgramLines& program, std::vector<Finding>& out) 
     if (lines.size() < 2) continue;
     uint32_t kept = lines.back();
     std::string times = lines.size() == 2 ? "twice" : std::to_string(lines.size()) + " times";
-    Finding finding{facts.lines[kept].place, kDuplicateLine,
+    Finding finding{facts.lines[kept].place(), kDuplicateLine,
                     "line " + NumberText(program, kept) + " is given " + times +
                         ": the interpreter keeps this last one",
                     {}};
     for (size_t i = 0; i + 1 < lines.size(); ++i)
-      finding.notes.push_back({facts.lines[lines[i]].place,
+      finding.notes.push_back({facts.lines[lines[i]].place(),
                                "line " + NumberText(program, lines[i]) +
                                    " given before, which the interpreter drops"});
     out.push_back(std::move(finding));
   }
   // A line lower than the one before it, and given once: where it runs.
+  const std::vector<uint32_t> order = program.RunOrder();
+  std::vector<uint32_t> ranks(facts.lines.size(), ProgramLines::kNone);
+  for (uint32_t rank = 0; rank < order.size(); ++rank) ranks[order[rank]] = rank;
   uint32_t before = ProgramLines::kNone;
   for (uint32_t line = 0; line < facts.lines.size(); ++line) {
     if (!program.Numbered(line)) continue;
@@ -167,8 +170,7 @@ void CheckRepeatedLines(const ProgramLines& program, std::vector<Finding>& out) 
     if (previous == ProgramLines::kNone || !(program.Key(line) < program.Key(previous)) ||
         copies[program.Key(line)].size() > 1)
       continue;
-    const std::vector<uint32_t>& order = program.RunOrder();
-    uint32_t rank = program.Rank(line);
+    uint32_t rank = ranks[line];
     std::string text = "line " + NumberText(program, line) + " comes after line " +
                        NumberText(program, previous) + ": the interpreter runs it ";
     std::string next = NumberText(program, order[rank + 1]);
@@ -176,12 +178,12 @@ void CheckRepeatedLines(const ProgramLines& program, std::vector<Finding>& out) 
       text += "first, before line " + next;
     else
       text += "between line " + NumberText(program, order[rank - 1]) + " and line " + next;
-    out.push_back({facts.lines[line].place, kLineOrder, std::move(text), {}});
+    out.push_back({facts.lines[line].place(), kLineOrder, std::move(text), {}});
   }
 }
 
 void CheckLineNumbers(const ProgramLines& program, std::vector<Finding>& out) {
-  CheckUnnumberedLines(program, out);
+  if (!program.AllNumbered()) CheckUnnumberedLines(program, out);
   if (!program.InOrder()) CheckRepeatedLines(program, out);
 }
 

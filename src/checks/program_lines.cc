@@ -15,47 +15,61 @@ LineKey LineKey::Of(std::string_view digits) {
 }
 
 ProgramLines::ProgramLines(const CheckFacts& facts) : facts_(facts) {
-  size_t size = facts.lines.size();
-  keys_.resize(size);
-  owners_.resize(size);
-  ranks_.assign(size, kNone);
-  dropped_.assign(size, false);
-  std::vector<uint32_t> numbered;
-  uint32_t owner = kNone;
-  for (uint32_t i = 0; i < size; ++i) {
-    if (Numbered(i)) {
-      keys_[i] = LineKey::Of(facts.Text(facts.lines[i].number));
-      if (owner != kNone && !(keys_[owner] < keys_[i])) in_order_ = false;
-      owner = i;
-      numbered.push_back(i);
+  bool numbered_before = false;
+  LineKey previous;
+  for (uint32_t line = 0; line < size(); ++line) {
+    if (!Numbered(line)) {
+      // Unnumbered lines belong to the numbered line before them.
+      if (owners_.empty()) {
+        owners_.resize(size());
+        for (uint32_t i = 0; i < line; ++i) owners_[i] = i;
+      }
+      owners_[line] = line == 0 ? kNone : owners_[line - 1];
+      continue;
     }
-    owners_[i] = owner;
-  }
-  if (!in_order_) {
-    std::stable_sort(numbered.begin(), numbered.end(),
-                     [this](uint32_t a, uint32_t b) { return keys_[a] < keys_[b]; });
-    // Of the lines of one number, the last one read stays.
-    for (size_t i = 0; i + 1 < numbered.size(); ++i)
-      if (keys_[numbered[i]] == keys_[numbered[i + 1]]) dropped_[numbered[i]] = true;
-  }
-  for (uint32_t line : numbered) {
-    if (dropped_[line]) continue;
-    ranks_[line] = static_cast<uint32_t>(run_order_.size());
-    run_order_.push_back(line);
-    const LineKey& key = keys_[line];
+    if (!owners_.empty()) owners_[line] = line;
+    LineKey key = Key(line);
+    if (numbered_before && !(previous < key)) in_order_ = false;
+    numbered_before = true;
+    previous = key;
     if (key.long_digits.empty() && key.value < kBitmapLimit) {
       size_t word = static_cast<size_t>(key.value / 64);
       if (word >= small_.size()) small_.resize(word + 1);
       small_[word] |= uint64_t{1} << (key.value % 64);
     } else {
-      // In order already: the run order is the order of the keys.
       large_.push_back(key);
     }
   }
+  if (!in_order_) {
+    std::sort(large_.begin(), large_.end());
+    dropped_.assign(size(), false);
+    std::vector<uint32_t> ranks = Ranks();
+    for (uint32_t line = 0; line < size(); ++line)
+      dropped_[line] = Numbered(line) && ranks[line] == kNone;
+  }
+}
+
+std::vector<uint32_t> ProgramLines::Ranks() const {
+  std::vector<uint32_t> numbered;
+  for (uint32_t line = 0; line < size(); ++line)
+    if (Numbered(line)) numbered.push_back(line);
+  std::vector<LineKey> keys(size());
+  for (uint32_t line : numbered) keys[line] = Key(line);
+  std::stable_sort(numbered.begin(), numbered.end(),
+                   [&keys](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+  std::vector<uint32_t> ranks(size(), kNone);
+  uint32_t rank = 0;
+  for (size_t i = 0; i < numbered.size(); ++i) {
+    // Of the lines of one number, the last one read stays.
+    if (i + 1 < numbered.size() && keys[numbered[i]] == keys[numbered[i + 1]]) continue;
+    ranks[numbered[i]] = rank++;
+  }
+  return ranks;
 }
 
 bool ProgramLines::Kept(uint32_t line) const {
-  uint32_t owner = owners_[line];
+  if (dropped_.empty()) return true;
+  uint32_t owner = Owner(line);
   return owner == kNone || !dropped_[owner];
 }
 
@@ -67,26 +81,36 @@ bool ProgramLines::Has(const LineKey& key) const {
   return std::binary_search(large_.begin(), large_.end(), key);
 }
 
-uint32_t ProgramLines::Rank(uint32_t line) const {
-  uint32_t owner = owners_[line];
-  return owner == kNone ? kNone : ranks_[owner];
+std::vector<uint32_t> ProgramLines::RunOrder() const {
+  std::vector<uint32_t> order;
+  if (in_order_) {
+    for (uint32_t line = 0; line < size(); ++line)
+      if (Numbered(line)) order.push_back(line);
+    return order;
+  }
+  std::vector<uint32_t> ranks = Ranks();
+  for (uint32_t line = 0; line < size(); ++line)
+    if (ranks[line] != kNone) order.push_back(line);
+  std::sort(order.begin(), order.end(),
+            [&ranks](uint32_t a, uint32_t b) { return ranks[a] < ranks[b]; });
+  return order;
 }
 
 std::vector<uint32_t> ProgramLines::FactsInRunOrder() const {
-  std::vector<uint32_t> order;
   const auto& all = facts_.facts;
+  std::vector<uint32_t> order;
   order.reserve(all.size());
   for (uint32_t i = 0; i < all.size(); ++i)
     if (Kept(all[i].line)) order.push_back(i);
-  if (!in_order_) {
-    // What stands before the first numbered line comes first.
-    auto rank = [this, &all](uint32_t fact) {
-      uint32_t r = Rank(all[fact].line);
-      return r == kNone ? uint64_t{0} : uint64_t{r} + 1;
-    };
-    std::stable_sort(order.begin(), order.end(),
-                     [&rank](uint32_t a, uint32_t b) { return rank(a) < rank(b); });
-  }
+  if (in_order_) return order;
+  // What stands before the first numbered line comes first.
+  std::vector<uint32_t> ranks = Ranks();
+  auto rank = [this, &all, &ranks](uint32_t fact) {
+    uint32_t owner = Owner(all[fact].line);
+    return owner == kNone ? uint64_t{0} : uint64_t{ranks[owner]} + 1;
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&rank](uint32_t a, uint32_t b) { return rank(a) < rank(b); });
   return order;
 }
 

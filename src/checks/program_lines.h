@@ -40,23 +40,29 @@ class ProgramLines {
   explicit ProgramLines(const CheckFacts& facts);
 
   const CheckFacts& facts() const { return facts_; }
-  bool Numbered(uint32_t line) const { return facts_.lines[line].number.size != 0; }
-  const LineKey& Key(uint32_t line) const { return keys_[line]; }
+  uint32_t size() const { return static_cast<uint32_t>(facts_.lines.size()); }
+  bool Numbered(uint32_t line) const { return facts_.lines[line].numbered(); }
+  /// The key of the numbered line `line`.
+  LineKey Key(uint32_t line) const {
+    const CheckFacts::Line& entry = facts_.lines[line];
+    if (entry.number_kind == CheckFacts::kPlainNumber) return {entry.number, {}};
+    return LineKey::Of(facts_.Text(CheckFacts::NumberTextOf(entry)));
+  }
   /// The numbered line that `line` belongs to: itself, or the numbered line
   /// before a line without a number; kNone before the first.
-  uint32_t Owner(uint32_t line) const { return owners_[line]; }
+  uint32_t Owner(uint32_t line) const { return owners_.empty() ? line : owners_[line]; }
   /// Whether the interpreter keeps `line`: its owner is the last line of its
   /// number.
   bool Kept(uint32_t line) const;
   /// Whether the program has a line of that number.
   bool Has(const LineKey& key) const;
-  /// The kept numbered lines in the order the interpreter runs them.
-  const std::vector<uint32_t>& RunOrder() const { return run_order_; }
-  /// Whether the file holds its numbered lines in that order, none repeated.
+  /// Whether every line has a number.
+  bool AllNumbered() const { return owners_.empty(); }
+  /// Whether the file holds its numbered lines in the order the interpreter
+  /// runs them, none repeated.
   bool InOrder() const { return in_order_; }
-  /// The place of `line` in RunOrder(); kNone for a line before the first
-  /// numbered one, or one the interpreter drops.
-  uint32_t Rank(uint32_t line) const;
+  /// The kept numbered lines in the order the interpreter runs them.
+  std::vector<uint32_t> RunOrder() const;
   /// The facts of the kept lines in the order the interpreter meets them.
   std::vector<uint32_t> FactsInRunOrder() const;
 
@@ -64,12 +70,15 @@ class ProgramLines {
   /// Line numbers below this are looked up in a bitmap.
   static constexpr uint64_t kBitmapLimit = uint64_t{1} << 24;
 
+  /// The place in the run order of each numbered line the interpreter
+  /// keeps, kNone for one it drops.
+  std::vector<uint32_t> Ranks() const;
+
   const CheckFacts& facts_;
-  std::vector<LineKey> keys_;
+  /// Each line's owner; empty when every line has a number.
   std::vector<uint32_t> owners_;
-  std::vector<uint32_t> run_order_;
-  /// For each kept numbered line, its place in run_order_.
-  std::vector<uint32_t> ranks_;
+  /// The lines that a later line of the same number replaces; empty when the
+  /// lines are in order.
   std::vector<bool> dropped_;
   std::vector<uint64_t> small_;
   /// The keys at or above kBitmapLimit, sorted.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/line_number_set.h"
 #include "base/text_utils.h"
 #include "pass1/skip_events.h"
 #include "scan/keyword_classifier.h"
@@ -85,14 +86,14 @@ inline constexpr detail::WordOf<CheckWord> kRunTogetherWords[] = {
 inline constexpr detail::WordTable<CheckWord> kRunTogetherTable =
     detail::MakeWordTable(kRunTogetherWords);
 
-/// The words that the skip over a statement's tokens stops at: the jumps,
-/// REM, FN, and the letter names; and the characters: the statement's end,
-/// a string, a comment, a constant (&O17 is no name) and the end-of-line
-/// marker.
-inline constexpr std::string_view kSkipWords[] = {"GOTO", "GOSUB", "THEN", "ELSE",
-                                                  "REM",  "FN",    "O",    "l"};
+/// The words that the skip over a statement's tokens stops at, by their
+/// first two letters: the jumps, REM and FN; the letter names, by O and l
+/// as written; and the characters: the statement's end, a string, a
+/// comment, a constant (&O17 is no name) and the end-of-line marker.
+inline constexpr std::string_view kSkipWords[] = {"GOTO", "GOSUB", "THEN", "ELSE", "REM", "FN"};
+constexpr bool kByTwoLetters = true;
 inline constexpr detail::StopLetters kSkipStops =
-    detail::MakeStopLetters(kSkipWords, ":\"'&\r");
+    detail::MakeStopLetters(kSkipWords, ":\"'&\r", kByTwoLetters, "Ol");
 
 constexpr size_t kBlock = detail::kSkipBlock;
 
@@ -117,6 +118,8 @@ bool IsLetterName(std::string_view name) {
 /// its letters in either case, without a numeric type sign; empty for any
 /// other name.
 std::string_view AssignedLetterName(std::string_view name) {
+  // Most names are none: told by their first letter.
+  if (name.empty() || (UpperChar(name[0]) != 'O' && UpperChar(name[0]) != 'L')) return {};
   if (!name.empty() && (name.back() == '%' || name.back() == '!' || name.back() == '#'))
     name.remove_suffix(1);
   if (name.empty()) return {};
@@ -158,9 +161,25 @@ class FactScan {
         p_ = digits_end;
       }
     }
-    if (facts_.lines.size() >= UINT32_MAX) throw std::bad_alloc();
+    // The records keep 32 bits of a line's place and index.
+    if (facts_.lines.size() >= UINT32_MAX || counter >= INT64_C(1) << 32) throw std::bad_alloc();
     line_ = static_cast<uint32_t>(facts_.lines.size());
-    facts_.lines.push_back({{counter, column}, Keep(number)});
+    CheckFacts::Line entry;
+    entry.line = static_cast<uint32_t>(counter);
+    entry.column = column;
+    uint64_t value;
+    if (number.empty()) {
+      entry.number_kind = CheckFacts::kNoNumber;
+      entry.number = 0;
+    } else if (PlainNumberValue(number, 19, &value)) {
+      entry.number_kind = CheckFacts::kPlainNumber;
+      entry.number = value;
+    } else {
+      FactText text = Keep(number);
+      entry.number_kind = CheckFacts::kNumberText;
+      entry.number = uint64_t{text.at} << 32 | text.size;
+    }
+    facts_.lines.push_back(entry);
     for (;;) {
       p_ = SkipRun(p_, IsBlankChar);
       if (p_ == end_ || !Statement()) return;
@@ -180,7 +199,7 @@ class FactScan {
   }
 
   FactText Keep(std::string_view text) {
-    if (text.empty()) return {};
+    if (text.empty()) return FactText{};
     if (facts_.texts.size() > UINT32_MAX - text.size()) throw std::bad_alloc();
     FactText kept{static_cast<uint32_t>(facts_.texts.size()), static_cast<uint32_t>(text.size())};
     facts_.texts.append(text);
@@ -188,6 +207,7 @@ class FactScan {
   }
 
   void Add(Word word, const char* at, std::string_view text, uint8_t flags = 0) {
+    if (facts_.facts.size() >= UINT32_MAX) throw std::bad_alloc();
     facts_.facts.push_back({word, flags, line_, Column(at), Keep(text)});
   }
 
@@ -216,9 +236,15 @@ class FactScan {
   }
 
   /// The line numbers of a jump from the front on, after the word `word`.
+  /// A number that an operator follows is part of a computed jump
+  /// (GOSUB 500*(A=1)), which names no line.
   void Targets(Word word, uint8_t flags) {
     p_ = ReadJumpTargets<true>(p_, end_, [](char) {}, [&](const char* digits, const char* stop) {
-      if (digits != stop) Add(word, digits, Text(digits, stop), flags);
+      if (digits == stop) return;
+      char next = *SkipRun(stop, IsSpaceOrTab);
+      bool computed = next == '*' || next == '/' || next == '+' || next == '-' || next == '^' ||
+                      next == '\\' || next == '(';
+      if (!computed) Add(word, digits, Text(digits, stop), flags);
     });
   }
 
@@ -653,6 +679,11 @@ class FactScan {
 };
 
 }  // namespace
+
+std::string CheckFacts::NumberText(const Line& line) const {
+  if (line.number_kind == kNumberText) return std::string(Text(NumberTextOf(line)));
+  return line.number_kind == kPlainNumber ? std::to_string(line.number) : std::string();
+}
 
 void CollectCheckFacts(const CurrentLine& line, CheckFacts& facts) {
   std::string_view text = line.SourceLine.view();

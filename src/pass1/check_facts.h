@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/block_array.h"
+
 namespace morv {
 
 struct CurrentLine;
@@ -22,20 +24,32 @@ struct SourcePlace {
 };
 
 /// A text that the facts keep: where it stands in CheckFacts::texts.
+/// Trivial, like the records that hold it, so that a block of them is taken
+/// without being written.
 struct FactText {
-  uint32_t at = 0;
-  uint32_t size = 0;
+  uint32_t at;
+  uint32_t size;
 };
 
 struct CheckFacts {
   /// A line that holds something: one with a number, or one that is not
   /// blank.
   struct Line {
-    /// Where its number stands, or its first character when it has none.
-    SourcePlace place;
-    /// Its number's digits, as written; none for a line without a number.
-    FactText number;
+    /// The line as the reader counts lines, and the column where its number
+    /// stands, or its first character when it has none.
+    uint32_t line;
+    uint32_t column : 30;
+    /// kNoNumber, kPlainNumber or kNumberText.
+    uint32_t number_kind : 2;
+    /// A plain number's value (no leading zero, at most nineteen digits),
+    /// which gives its digits back; any other number's digits, as a
+    /// FactText's place and size.
+    uint64_t number;
+
+    SourcePlace place() const { return {line, column}; }
+    bool numbered() const { return number_kind != kNoNumber; }
   };
+  enum : uint32_t { kNoNumber, kPlainNumber, kNumberText };
 
   /// What a fact is about.
   enum class Word : uint8_t {
@@ -75,20 +89,26 @@ struct CheckFacts {
 
   struct Fact {
     Word word;
-    uint8_t flags = 0;
+    uint8_t flags;
     /// The line that holds it: an index into `lines`.
-    uint32_t line = 0;
-    uint32_t column = 0;
+    uint32_t line;
+    uint32_t column;
     FactText text;
   };
 
-  std::vector<Line> lines;
-  std::vector<Fact> facts;
+  BlockArray<Line> lines;
+  BlockArray<Fact> facts;
   std::string texts;
 
   std::string_view Text(FactText text) const { return std::string_view(texts).substr(text.at, text.size); }
+  /// The digits of a numbered line's number, as written.
+  std::string NumberText(const Line& line) const;
+  /// The digits kept as a number text's.
+  static FactText NumberTextOf(const Line& line) {
+    return {static_cast<uint32_t>(line.number >> 32), static_cast<uint32_t>(line.number)};
+  }
   /// The place of `fact`.
-  SourcePlace PlaceOf(const Fact& fact) const { return {lines[fact.line].place.line, fact.column}; }
+  SourcePlace PlaceOf(const Fact& fact) const { return {lines[fact.line].line, fact.column}; }
 };
 
 /// Records in `facts` what the checks need of `line`, which ReadSourceLine

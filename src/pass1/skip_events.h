@@ -30,22 +30,36 @@ inline constexpr std::array<uint8_t, 32> kStopWordLengths =
 /// once, and the characters it stops at.
 struct StopLetters {
   std::array<char, 16> letters{};
+  /// The letter that must follow each one, in lower case too, or 0 for any
+  /// character.
+  std::array<char, 16> seconds{};
   size_t count = 0;
+  /// Letters looked for in their own case, at a name's front.
+  std::array<char, 4> exact{};
+  size_t exact_count = 0;
   std::array<char, 8> stops{};
   size_t stop_count = 0;
 };
 
-/// The letters of `words`, which begin with letters, and the characters of
-/// `stops`.
+/// The letters of `words`, which begin with letters (with `pairs`, the
+/// first two letters), the characters of `stops`, and the letters of
+/// `exact` in their own case.
 template <size_t N>
-constexpr StopLetters MakeStopLetters(const std::string_view (&words)[N], std::string_view stops) {
+constexpr StopLetters MakeStopLetters(const std::string_view (&words)[N], std::string_view stops,
+                                      bool pairs = false, std::string_view exact = {}) {
   StopLetters stop;
   for (std::string_view word : words) {
     char letter = static_cast<char>(word[0] | 0x20);
+    char second = pairs ? static_cast<char>(word[1] | 0x20) : '\0';
     bool seen = false;
-    for (size_t i = 0; i < stop.count; ++i) seen |= stop.letters[i] == letter;
-    if (!seen) stop.letters[stop.count++] = letter;
+    for (size_t i = 0; i < stop.count; ++i)
+      seen |= stop.letters[i] == letter && stop.seconds[i] == second;
+    if (!seen) {
+      stop.letters[stop.count] = letter;
+      stop.seconds[stop.count++] = second;
+    }
   }
+  for (char c : exact) stop.exact[stop.exact_count++] = c;
   for (char c : stops) stop.stops[stop.stop_count++] = c;
   return stop;
 }
@@ -86,10 +100,16 @@ uint32_t StopEventsByCharacter(const char* at) {
   for (size_t i = 0; i < kSkipBlock; ++i) {
     char lower = static_cast<char>(at[i] | 0x20);
     bool letter = lower >= 'a' && lower <= 'z';
+    // The character after the block is not looked at: any may follow there.
+    char next = i + 1 < kSkipBlock ? static_cast<char>(at[i + 1] | 0x20) : '\0';
     bool event = false;
     for (size_t s = 0; s < kStops.stop_count; ++s) event |= at[i] == kStops.stops[s];
-    for (size_t l = 0; l < kStops.count; ++l)
-      event |= letter && !after_letter && lower == kStops.letters[l];
+    for (size_t l = 0; l < kStops.count; ++l) {
+      bool second = kStops.seconds[l] == 0 || i + 1 == kSkipBlock || next == kStops.seconds[l];
+      event |= letter && !after_letter && lower == kStops.letters[l] && second;
+    }
+    for (size_t e = 0; e < kStops.exact_count; ++e)
+      event |= !after_letter && at[i] == kStops.exact[e];
     events |= uint32_t{event} << i;
     after_letter = letter;
   }
@@ -109,8 +129,17 @@ template <const StopLetters& kStops>
   __m128i offset = _mm_sub_epi8(lower, _mm_set1_epi8('a'));
   __m128i letters = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8('z' - 'a')), offset);
   __m128i words = _mm_setzero_si128();
-  for (size_t i = 0; i < kStops.count; ++i)
-    words = _mm_or_si128(words, is(lower, kStops.letters[i]));
+  // The next character's lower case, and the last place, where any may
+  // follow.
+  __m128i next = _mm_srli_si128(lower, 1);
+  __m128i last = _mm_slli_si128(_mm_set1_epi8(-1), 15);
+  for (size_t i = 0; i < kStops.count; ++i) {
+    __m128i word = is(lower, kStops.letters[i]);
+    if (kStops.seconds[i] != 0)
+      word = _mm_and_si128(word, _mm_or_si128(is(next, kStops.seconds[i]), last));
+    words = _mm_or_si128(words, word);
+  }
+  for (size_t i = 0; i < kStops.exact_count; ++i) words = _mm_or_si128(words, is(c, kStops.exact[i]));
   __m128i stops = _mm_setzero_si128();
   for (size_t i = 0; i < kStops.stop_count; ++i) stops = _mm_or_si128(stops, is(c, kStops.stops[i]));
   // Moved up a character: whether a letter comes right before.
@@ -124,9 +153,6 @@ template <const StopLetters& kStops>
 
 /// The first pass's skip: its tokens, the end-of-line marker and its stop
 /// words' letters.
-inline uint32_t SkipEventsByCharacter(const char* at) {
-  return StopEventsByCharacter<kStopLetters>(at);
-}
 [[gnu::always_inline]] inline uint32_t SkipEvents(const char* at) {
   return StopEvents<kStopLetters>(at);
 }
