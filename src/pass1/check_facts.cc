@@ -263,7 +263,12 @@ class FactScan {
     for (;;) {
       p_ = SkipRun(p_, IsSpaceOrTab);
       if (!IsNameChar(*p_)) break;
-      const char* end = NameEnd(SkipRun(p_ + 1, IsNameChar));
+      // NEXT ELSE: a keyword ends the statement, and names no loop.
+      const char* run_end = SkipRun(p_ + 1, IsNameChar);
+      if (detail::FindWord(kCheckTable, Text(p_, end_ + 1), static_cast<size_t>(run_end - p_)) !=
+          CheckWord::kNone)
+        break;
+      const char* end = NameEnd(run_end);
       Add(Word::kNext, p_, Text(p_, end), flags);
       named = true;
       p_ = SkipRun(end, IsSpaceOrTab);
