@@ -67,8 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   NullBuffer null;
   std::ostream console(&null);
-  for (const char* switches : {"", "/B", "/C", "/P", "/T", "/PT", "/L", "/CTL", "/BLU"}) {
-    int code = morv::RunMorv({dir + "/FUZZ", switches}, console);
+  for (const char* switches :
+       {"", "/B", "/C", "/P", "/T", "/PT", "/L", "/CTL", "/BLU", "/W", "/PLW"}) {
+    int code = morv::RunMorv({dir + "/FUZZ", switches}, console, console);
     // A readable source ends normally, with a format message, or with no source.
     if (code != 0 && code != 100) std::abort();
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "base/text_utils.h"
 
@@ -109,15 +110,17 @@ void CheckMissingTargets(const ProgramLines& program, std::vector<Finding>& out)
     if ((fact.flags & CheckFacts::kZeroMeansNone) && key == LineKey{}) continue;
     std::string use = std::string(JumpWord(fact.word)) + " " + std::string(number);
     if (missing.Note(key, facts.PlaceOf(fact), use + " here too"))
-      out.push_back({facts.PlaceOf(fact), kMissingTarget,
-                     use + ": the program has no line " + std::string(number), {}});
+      out.push_back({facts.PlaceOf(fact),
+                     kMissingTarget,
+                     use + ": the program has no line " + std::string(number),
+                     {}});
   }
   if (out.size() == first) return;
   for (const Fact& fact : facts.facts) {
     if (fact.word != Word::kOtherFile) continue;
-    out[first].notes.push_back({facts.PlaceOf(fact), "the program holds " +
-                                                         std::string(facts.Text(fact.text)) +
-                                                         ": the missing lines may lie in another file"});
+    out[first].notes.push_back(
+        {facts.PlaceOf(fact), "the program holds " + std::string(facts.Text(fact.text)) +
+                                  ": the missing lines may lie in another file"});
     break;
   }
 }
@@ -148,14 +151,15 @@ void CheckRepeatedLines(const ProgramLines& program, std::vector<Finding>& out) 
     if (lines.size() < 2) continue;
     uint32_t kept = lines.back();
     std::string times = lines.size() == 2 ? "twice" : std::to_string(lines.size()) + " times";
-    Finding finding{facts.lines[kept].place(), kDuplicateLine,
+    Finding finding{facts.lines[kept].place(),
+                    kDuplicateLine,
                     "line " + NumberText(program, kept) + " is given " + times +
                         ": the interpreter keeps this last one",
                     {}};
     for (size_t i = 0; i + 1 < lines.size(); ++i)
-      finding.notes.push_back({facts.lines[lines[i]].place(),
-                               "line " + NumberText(program, lines[i]) +
-                                   " given before, which the interpreter drops"});
+      finding.notes.push_back(
+          {facts.lines[lines[i]].place(),
+           "line " + NumberText(program, lines[i]) + " given before, which the interpreter drops"});
     out.push_back(std::move(finding));
   }
   // A line lower than the one before it, and given once: where it runs.
@@ -194,27 +198,42 @@ std::string AsDigits(std::string_view name) {
   return digits;
 }
 
-void CheckLetterNames(const ProgramLines& program, std::vector<Finding>& out) {
+/// The names that `used` facts read and no `given` fact gives, compared in
+/// capitals: a finding at the first use of each, a note at every further
+/// one; `describe` gives the finding's and the note's text for a name.
+template <typename Describe>
+void CheckNamesNeverGiven(const ProgramLines& program, Word given, Word used,
+                          std::string_view check, Describe describe, std::vector<Finding>& out) {
   const CheckFacts& facts = program.facts();
-  std::unordered_set<std::string> assigned;
-  bool read = false;
+  std::unordered_set<std::string> names_given;
+  bool any_used = false;
   for (const Fact& fact : facts.facts) {
-    if (fact.word == Word::kAssignedLetterName) assigned.insert(Upper(facts.Text(fact.text)));
-    read |= fact.word == Word::kLetterName;
+    if (fact.word == given) names_given.insert(Upper(facts.Text(fact.text)));
+    any_used |= fact.word == used;
   }
-  if (!read) return;
+  if (!any_used) return;
   Grouped<std::string> names(out);
   for (const Fact& fact : facts.facts) {
-    if (fact.word != Word::kLetterName || !program.Kept(fact.line)) continue;
+    if (fact.word != used || !program.Kept(fact.line)) continue;
     std::string_view name = facts.Text(fact.text);
-    std::string variable = Upper(name);
-    if (assigned.count(variable) != 0) continue;
-    if (names.Note(variable, facts.PlaceOf(fact), std::string(name) + " read here too"))
-      out.push_back({facts.PlaceOf(fact), kLetterForDigit,
-                     std::string(name) + " is never assigned, so it is 0 here: " +
-                         AsDigits(name) + " meant?",
-                     {}});
+    std::string upper = Upper(name);
+    if (names_given.count(upper) != 0) continue;
+    auto [text, note] = describe(name);
+    if (names.Note(upper, facts.PlaceOf(fact), std::move(note)))
+      out.push_back({facts.PlaceOf(fact), check, std::move(text), {}});
   }
+}
+
+void CheckLetterNames(const ProgramLines& program, std::vector<Finding>& out) {
+  CheckNamesNeverGiven(
+      program, Word::kAssignedLetterName, Word::kLetterName, kLetterForDigit,
+      [](std::string_view name) {
+        std::string written(name);
+        return std::pair(
+            written + " is never assigned, so it is 0 here: " + AsDigits(name) + " meant?",
+            written + " read here too");
+      },
+      out);
 }
 
 void CheckForNext(const ProgramLines& program, const std::vector<uint32_t>& order,
@@ -232,7 +251,8 @@ void CheckForNext(const ProgramLines& program, const std::vector<uint32_t>& orde
       if (name.empty() ? !any_for : opened.count(LoopName(name)) == 0) {
         std::string loop = name.empty() ? "FOR" : "FOR " + std::string(name);
         std::string next = name.empty() ? "NEXT" : "NEXT " + std::string(name);
-        out.push_back({facts.PlaceOf(fact), kForNext, next + ": no " + loop + " comes before it", {}});
+        out.push_back(
+            {facts.PlaceOf(fact), kForNext, next + ": no " + loop + " comes before it", {}});
       }
     }
   }
@@ -248,8 +268,10 @@ void CheckForNext(const ProgramLines& program, const std::vector<uint32_t>& orde
         closed.insert(LoopName(name));
     } else if (fact.word == Word::kFor && !(fact.flags & CheckFacts::kRunTogether)) {
       if (!any_bare_next && closed.count(LoopName(name)) == 0)
-        out.push_back({facts.PlaceOf(fact), kForNext,
-                       "FOR " + std::string(name) + ": no NEXT after it closes it", {}});
+        out.push_back({facts.PlaceOf(fact),
+                       kForNext,
+                       "FOR " + std::string(name) + ": no NEXT after it closes it",
+                       {}});
     }
   }
 }
@@ -277,8 +299,8 @@ void CheckWhileWend(const ProgramLines& program, const std::vector<uint32_t>& or
     }
   }
   for (uint32_t index : open)
-    out.push_back({facts.PlaceOf(facts.facts[index]), kWhileWend,
-                   "WHILE: no WEND after it closes it", {}});
+    out.push_back(
+        {facts.PlaceOf(facts.facts[index]), kWhileWend, "WHILE: no WEND after it closes it", {}});
 }
 
 void CheckLoops(const ProgramLines& program, std::vector<Finding>& out) {
@@ -294,25 +316,13 @@ void CheckLoops(const ProgramLines& program, std::vector<Finding>& out) {
 }
 
 void CheckFunctions(const ProgramLines& program, std::vector<Finding>& out) {
-  const CheckFacts& facts = program.facts();
-  std::unordered_set<std::string> defined;
-  bool used = false;
-  for (const Fact& fact : facts.facts) {
-    if (fact.word == Word::kFunctionDefinition) defined.insert(Upper(facts.Text(fact.text)));
-    used |= fact.word == Word::kFunctionUse;
-  }
-  if (!used) return;
-  Grouped<std::string> names(out);
-  for (const Fact& fact : facts.facts) {
-    if (fact.word != Word::kFunctionUse || !program.Kept(fact.line)) continue;
-    std::string_view name = facts.Text(fact.text);
-    std::string function = Upper(name);
-    if (defined.count(function) != 0) continue;
-    std::string fn = "FN" + std::string(name);
-    if (names.Note(function, facts.PlaceOf(fact), fn + " used here too"))
-      out.push_back({facts.PlaceOf(fact), kUndefinedFunction,
-                     fn + ": no DEF " + fn + " stands in the program", {}});
-  }
+  CheckNamesNeverGiven(
+      program, Word::kFunctionDefinition, Word::kFunctionUse, kUndefinedFunction,
+      [](std::string_view name) {
+        std::string fn = "FN" + std::string(name);
+        return std::pair(fn + ": no DEF " + fn + " stands in the program", fn + " used here too");
+      },
+      out);
 }
 
 }  // namespace

@@ -47,24 +47,24 @@ enum class CheckWord : uint8_t {
 };
 
 inline constexpr detail::WordOf<CheckWord> kCheckWords[] = {
-    {"GOTO", CheckWord::kGoto},         {"GOSUB", CheckWord::kGosub},
-    {"THEN", CheckWord::kThen},         {"ELSE", CheckWord::kElse},
-    {"REM", CheckWord::kRem},           {"DATA", CheckWord::kData},
-    {"FOR", CheckWord::kFor},           {"NEXT", CheckWord::kNext},
-    {"WHILE", CheckWord::kWhile},       {"WEND", CheckWord::kWend},
-    {"RETURN", CheckWord::kReturn},     {"RESUME", CheckWord::kResume},
-    {"RUN", CheckWord::kRun},           {"RESTORE", CheckWord::kRestore},
-    {"ON", CheckWord::kOn},             {"ERROR", CheckWord::kError},
-    {"KEY", CheckWord::kEventTrap},     {"COM", CheckWord::kEventTrap},
-    {"PEN", CheckWord::kEventTrap},     {"PLAY", CheckWord::kEventTrap},
-    {"STRIG", CheckWord::kEventTrap},   {"TIMER", CheckWord::kEventTrap},
-    {"DEF", CheckWord::kDef},           {"CHAIN", CheckWord::kOtherFile},
-    {"MERGE", CheckWord::kOtherFile},   {"COMMON", CheckWord::kCommon},
-    {"LET", CheckWord::kLet},           {"INPUT", CheckWord::kAssigning},
-    {"READ", CheckWord::kAssigning},    {"LINE", CheckWord::kAssigning},
-    {"GET", CheckWord::kAssigning},     {"FIELD", CheckWord::kAssigning},
-    {"LSET", CheckWord::kAssigning},    {"RSET", CheckWord::kAssigning},
-    {"SWAP", CheckWord::kAssigning},    {"CALL", CheckWord::kCall},
+    {"GOTO", CheckWord::kGoto},       {"GOSUB", CheckWord::kGosub},
+    {"THEN", CheckWord::kThen},       {"ELSE", CheckWord::kElse},
+    {"REM", CheckWord::kRem},         {"DATA", CheckWord::kData},
+    {"FOR", CheckWord::kFor},         {"NEXT", CheckWord::kNext},
+    {"WHILE", CheckWord::kWhile},     {"WEND", CheckWord::kWend},
+    {"RETURN", CheckWord::kReturn},   {"RESUME", CheckWord::kResume},
+    {"RUN", CheckWord::kRun},         {"RESTORE", CheckWord::kRestore},
+    {"ON", CheckWord::kOn},           {"ERROR", CheckWord::kError},
+    {"KEY", CheckWord::kEventTrap},   {"COM", CheckWord::kEventTrap},
+    {"PEN", CheckWord::kEventTrap},   {"PLAY", CheckWord::kEventTrap},
+    {"STRIG", CheckWord::kEventTrap}, {"TIMER", CheckWord::kEventTrap},
+    {"DEF", CheckWord::kDef},         {"CHAIN", CheckWord::kOtherFile},
+    {"MERGE", CheckWord::kOtherFile}, {"COMMON", CheckWord::kCommon},
+    {"LET", CheckWord::kLet},         {"INPUT", CheckWord::kAssigning},
+    {"READ", CheckWord::kAssigning},  {"LINE", CheckWord::kAssigning},
+    {"GET", CheckWord::kAssigning},   {"FIELD", CheckWord::kAssigning},
+    {"LSET", CheckWord::kAssigning},  {"RSET", CheckWord::kAssigning},
+    {"SWAP", CheckWord::kAssigning},  {"CALL", CheckWord::kCall},
 };
 
 inline constexpr detail::WordTable<CheckWord> kCheckTable = detail::MakeWordTable(kCheckWords);
@@ -239,13 +239,15 @@ class FactScan {
   /// A number that an operator follows is part of a computed jump
   /// (GOSUB 500*(A=1)), which names no line.
   void Targets(Word word, uint8_t flags) {
-    p_ = ReadJumpTargets<true>(p_, end_, [](char) {}, [&](const char* digits, const char* stop) {
-      if (digits == stop) return;
-      char next = *SkipRun(stop, IsSpaceOrTab);
-      bool computed = next == '*' || next == '/' || next == '+' || next == '-' || next == '^' ||
-                      next == '\\' || next == '(';
-      if (!computed) Add(word, digits, Text(digits, stop), flags);
-    });
+    p_ = ReadJumpTargets<true>(
+        p_, end_, [](char) {},
+        [&](const char* digits, const char* stop) {
+          if (digits == stop) return;
+          char next = *SkipRun(stop, IsSpaceOrTab);
+          bool computed = next == '*' || next == '/' || next == '+' || next == '-' || next == '^' ||
+                          next == '\\' || next == '(';
+          if (!computed) Add(word, digits, Text(digits, stop), flags);
+        });
   }
 
   /// The single line number after RETURN, RESUME, RUN or RESTORE, if any.
@@ -401,8 +403,8 @@ class FactScan {
     if (IsNameChar(*p_)) {
       const char* keyword = p_;
       const char* run_end = SkipRun(p_ + 1, IsNameChar);
-      CheckWord word = detail::FindWord(kCheckTable, Text(p_, end_ + 1),
-                                        static_cast<size_t>(run_end - p_));
+      CheckWord word =
+          detail::FindWord(kCheckTable, Text(p_, end_ + 1), static_cast<size_t>(run_end - p_));
       switch (word) {
         case CheckWord::kRem:
           return false;
@@ -601,8 +603,8 @@ class FactScan {
   /// whether another follows (after THEN or ELSE) or the line ends (REM).
   bool TakeWord() {
     const char* run_end = SkipRun(p_ + 1, IsNameChar);
-    CheckWord word = detail::FindWord(kCheckTable, Text(p_, end_ + 1),
-                                      static_cast<size_t>(run_end - p_));
+    CheckWord word =
+        detail::FindWord(kCheckTable, Text(p_, end_ + 1), static_cast<size_t>(run_end - p_));
     switch (word) {
       case CheckWord::kGoto:
         p_ = run_end;

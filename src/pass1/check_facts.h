@@ -100,7 +100,9 @@ struct CheckFacts {
   BlockArray<Fact> facts;
   std::string texts;
 
-  std::string_view Text(FactText text) const { return std::string_view(texts).substr(text.at, text.size); }
+  std::string_view Text(FactText text) const {
+    return std::string_view(texts).substr(text.at, text.size);
+  }
   /// The digits of a numbered line's number, as written.
   std::string NumberText(const Line& line) const;
   /// The digits kept as a number text's.

@@ -304,8 +304,8 @@ void LabelReferences::Write(ResultFile& out, std::string_view indent_unit, bool 
     }
     // A 0 after ON ERROR GOTO, ON KEY(n) GOSUB or in an ON ... GOSUB list
     // means "none", not a line: a label of value 0 is never marked.
-    bool zero = first.label < kApart ? first.label == 0
-                                     : labels_apart_[first.label - kApart].second == 0;
+    bool zero =
+        first.label < kApart ? first.label == 0 : labels_apart_[first.label - kApart].second == 0;
     if (!found && !zero) line += "  --no such line";
     out.WriteLine(line);
   }

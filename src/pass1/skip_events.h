@@ -139,9 +139,11 @@ template <const StopLetters& kStops>
       word = _mm_and_si128(word, _mm_or_si128(is(next, kStops.seconds[i]), last));
     words = _mm_or_si128(words, word);
   }
-  for (size_t i = 0; i < kStops.exact_count; ++i) words = _mm_or_si128(words, is(c, kStops.exact[i]));
+  for (size_t i = 0; i < kStops.exact_count; ++i)
+    words = _mm_or_si128(words, is(c, kStops.exact[i]));
   __m128i stops = _mm_setzero_si128();
-  for (size_t i = 0; i < kStops.stop_count; ++i) stops = _mm_or_si128(stops, is(c, kStops.stops[i]));
+  for (size_t i = 0; i < kStops.stop_count; ++i)
+    stops = _mm_or_si128(stops, is(c, kStops.stops[i]));
   // Moved up a character: whether a letter comes right before.
   __m128i after_letter = _mm_slli_si128(letters, 1);
   return static_cast<uint32_t>(

@@ -3,6 +3,8 @@
 #include "checks/program_checks.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "scan/tokenised_bytes.h"
 #include "test_support.h"
@@ -158,9 +160,9 @@ TEST_F(ProgramChecksTest, DISABLED_FindsNothingInsideData) {
 }
 
 TEST_F(ProgramChecksTest, NamesTheLinesOfATokenisedSaveByTheirNumbers) {
-  std::string source = Program({ProgramLine(10, Hex("91") + " 1"),
-                                ProgramLine(1200, Hex("89 20 0E F4 01")),
-                                ProgramLine(1300, Hex("8D 20 0E F4 01"))});
+  std::string source =
+      Program({ProgramLine(10, Hex("91") + " 1"), ProgramLine(1200, Hex("89 20 0E F4 01")),
+               ProgramLine(1300, Hex("8D 20 0E F4 01"))});
   EXPECT_EQ(
       "PROG.BAS: warning: 1200: GOTO 500: the program has no line 500 [-Wmissing-target]\n"
       "PROG.BAS: note: 1300: GOSUB 500 here too\n",
@@ -174,6 +176,24 @@ TEST_F(ProgramChecksTest, NamesTheSourceByThePathItWasOpenedBy) {
   EXPECT_EQ(0, result.exit_code);
   EXPECT_EQ("games/Prog.bas:1:9: warning: GOTO 99: the program has no line 99 [-Wmissing-target]\n",
             result.errors);
+}
+
+// A real program, end to end: its one fault is X(Q)<>O, where 0 was meant.
+TEST_F(ProgramChecksTest, FindsTheLetterForADigitInARealProgram) {
+  std::ifstream in(std::string(MORV_CHECKS_DIR) + "/tictactoe.bas", std::ios::binary);
+  std::ostringstream program;
+  program << in.rdbuf();
+  WriteFile("tictactoe.bas", program.str());
+  RunResult plain = Run({"tictactoe"});
+  std::string listing = ReadFile("TICTACTOE.MRV");
+  RunResult warned = Run({"tictactoe", "/w"});
+  EXPECT_EQ(
+      "tictactoe.bas:262:15: warning: O is never assigned, so it is 0 here: 0 meant? "
+      "[-Wletter-for-digit]\n",
+      warned.errors);
+  EXPECT_EQ(listing, ReadFile("TICTACTOE.MRV"));
+  EXPECT_EQ(plain.console, warned.console);
+  EXPECT_EQ(0, warned.exit_code);
 }
 
 TEST_F(ProgramChecksTest, LeavesTheListingTheConsoleAndTheExitCodeAsTheyAre) {

@@ -25,7 +25,7 @@ void ExpectTheSameEventsSixteenAndOneAtATime() {
   // Each code at every place of blocks of letters, of digits, of blanks and
   // of the stop words' letters; then blocks of random bytes.
   const std::string fillers[] = {std::string(16, 'A'), std::string(16, '7'), std::string(16, ' '),
-                                 "GOTOTHENELSEREMD", "xgtedr$%!#@_:'\"\r", "gOthelreFnOlolTH"};
+                                 "GOTOTHENELSEREMD",   "xgtedr$%!#@_:'\"\r", "gOthelreFnOlolTH"};
   for (const std::string& filler : fillers) {
     for (int code = 0; code < 256; ++code) {
       for (size_t at = 0; at < detail::kSkipBlock; ++at) {
@@ -41,8 +41,7 @@ void ExpectTheSameEventsSixteenAndOneAtATime() {
   for (int i = 0; i < 20000; ++i) {
     char block[detail::kSkipBlock];
     for (char& c : block) c = static_cast<char>(random() & 0xFF);
-    ASSERT_EQ(detail::StopEventsByCharacter<kStops>(block), detail::StopEvents<kStops>(block))
-        << i;
+    ASSERT_EQ(detail::StopEventsByCharacter<kStops>(block), detail::StopEvents<kStops>(block)) << i;
   }
 }
 
