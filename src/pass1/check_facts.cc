@@ -501,8 +501,11 @@ class FactScan {
         if (!TakeWord()) return after_word_;
         continue;
       }
-      bool more;
-      if (TakeStop(c, &more)) return more;
+      Stop stop = TakeStop(c);
+      if (stop != Stop::kNone) {
+        if (stop == Stop::kTaken) continue;
+        return stop == Stop::kStatementEnds;
+      }
       if (c == '(') {
         ++level_;
         ++p_;
@@ -524,41 +527,47 @@ class FactScan {
     for (;;) {
       p_ = NextEvent(p_);
       char c = *p_;
-      bool more;
       if (IsNameChar(c)) {
         if (!TakeWord()) return after_word_;
-      } else if (TakeStop(c, &more)) {
-        return more;
+        continue;
       }
+      Stop stop = TakeStop(c);
+      if (stop == Stop::kNone) ++p_;
+      if (stop == Stop::kStatementEnds || stop == Stop::kLineEnds)
+        return stop == Stop::kStatementEnds;
     }
   }
 
+  /// What TakeStop made of a character.
+  enum class Stop : uint8_t {
+    kNone,           // no stop: not taken
+    kTaken,          // a string or a constant, taken
+    kStatementEnds,  // ":", taken: another statement follows
+    kLineEnds,       // a comment or the line's end
+  };
+
   /// Takes the character `c` at the front when it ends the statement or
-  /// begins a string or a constant: true when the statement ends, `more`
-  /// telling whether another follows on the line.
-  bool TakeStop(char c, bool* more) {
+  /// the line, or begins a string or a constant.
+  Stop TakeStop(char c) {
     switch (c) {
       case '\r':
         ++p_;
-        *more = false;
-        return p_ > end_;
+        return p_ > end_ ? Stop::kLineEnds : Stop::kTaken;
       case '"': {
         const void* quote = std::memchr(p_ + 1, '"', static_cast<size_t>(end_ - p_ - 1));
         p_ = quote != nullptr ? static_cast<const char*>(quote) + 1 : end_;
-        return false;
+        return Stop::kTaken;
       }
       case '\'':
-        *more = false;
-        return true;
+        return Stop::kLineEnds;
       case ':':
         ++p_;
-        *more = true;
-        return true;
+        return Stop::kStatementEnds;
       case '&':
         Constant();
-        return false;
+        return Stop::kTaken;
       default:
-        return false;
+        return Stop::kNone;
     }
   }
 
