@@ -42,8 +42,8 @@ void RecordDimList(RunIO& io, ProgramFacts& facts, std::string_view text) {
 
 /// The words that Take tells apart, by first letter as above; every other
 /// word it takes as a name.
-inline constexpr std::string_view kTakenWords[] = {"GOTO", "GOSUB", "THEN", "ELSE",
-                                                   "REM",  "DIM",   "FOR",  "LSET"};
+inline constexpr std::string_view kTakenWords[] = {"GOTO", "GOSUB", "THEN", "ELSE", "REM",
+                                                   "DIM",  "FOR",   "LSET", "DATA"};
 inline constexpr std::array<uint8_t, 32> kTakenWordLengths =
     detail::WordLengthsByLetter(kTakenWords, [](std::string_view word) { return word; });
 
@@ -65,14 +65,14 @@ ReferenceKind ReferenceKindOf(Keyword keyword) {
 }
 
 /// One line of the first pass. Its tokens are GOTO, GOSUB, THEN, ELSE, REM,
-/// "'", a string literal, "=", FOR, LSET, DIM and ":"; anything else is a
-/// name or a single character. Only the text of a statement before an
+/// "'", a string literal, "=", FOR, LSET, DIM, DATA and ":"; anything else is
+/// a name or a single character. Only the text of a statement before an
 /// assignment's "=", which records the assigned name, and a DIM list are read
 /// again: that text stays where it stands in the line, from `statement_` on,
 /// behind what `held` holds; the digits of a line number are no part of it,
 /// so the text before them goes to `held`. Every line starts a statement,
-/// outside a DIM list. The line ends with the end-of-line marker that
-/// ReadSourceLine puts there.
+/// outside a DIM list; a DATA statement is passed whole. The line ends with
+/// the end-of-line marker that ReadSourceLine puts there.
 class LineScan {
  public:
   LineScan(RunIO& io, ScanLine& source, TextBuffer& held, ProgramFacts& facts)
@@ -95,6 +95,7 @@ class LineScan {
     last_block_ = end_ - kBlock;
     events_at_ = end_;
     statement_ = p_;
+    front_ = p_;
   }
 
   // Taken inline where the scan is made, so that its state stays in
@@ -214,8 +215,8 @@ class LineScan {
 
   /// Once a statement has as many tokens as an assignment's "=" would be
   /// (outside a DIM list), no "=", FOR or LSET can record or change anything
-  /// and nothing reads the moved text: only jumps, comments, strings, DIM and
-  /// ":" still count. Skips the tokens before the next of those, as Take
+  /// and nothing reads the moved text: only jumps, comments, strings, DIM,
+  /// DATA and ":" still count. Skips the tokens before the next of those, as Take
   /// would take them, and classifies that one. Only the characters that
   /// SkipEvents marks can begin one: the rest are single characters and
   /// names, as the scan from the front would take them.
@@ -255,6 +256,7 @@ class LineScan {
           case Keyword::kElse:
           case Keyword::kRem:
           case Keyword::kDim:
+          case Keyword::kData:
             p_ = word;
             return {keyword, static_cast<uint32_t>(size)};
           default:
@@ -301,6 +303,44 @@ class LineScan {
     }
   }
 
+  /// DATA, of `size` characters, at the front: where it begins a statement
+  /// (the line's start, after ":", THEN or ELSE), the statement holds the
+  /// program's data, not names or jumps, and the scan passes its items, up
+  /// to the ":" that ends it outside string literals or to the line's end,
+  /// recording nothing. False for a DATA that is a name.
+  bool PassDataStatement(size_t size) {
+    if (RunEnd(front_, IsBlankChar) != p_ ||
+        !IsDataKeyword(std::string_view(p_, static_cast<size_t>(end_ - p_)), size))
+      return false;
+    // After ELSE a DIM list ends where the DATA begins.
+    if (in_dim_list_) EndDimList(ReadText(p_));
+    p_ = DataStatementEnd(p_ + size);
+    ++count_;
+    return true;
+  }
+
+  /// Where the DATA statement whose items begin at `p` ends: at the first
+  /// ":" outside string literals, or at the line's end. Its quotes and
+  /// colons are found a block at a time; the block that would reach past the
+  /// line's end is read at the line's last block.
+  const char* DataStatementEnd(const char* p) const {
+    bool quoted = false;
+    while (p != end_) {
+      const char* block = p < last_block_ ? p : last_block_;
+      uint32_t marks = detail::DataMarks(block) >> (p - block);
+      while (marks != 0) {
+        const char* at = p + std::countr_zero(marks);
+        marks &= marks - 1;
+        if (*at == '"')
+          quoted = !quoted;
+        else if (!quoted)
+          return at;
+      }
+      p = block + kBlock;
+    }
+    return end_;
+  }
+
   /// Moves a keyword of `size` characters that the classifier found, and the
   /// spaces and tabs after it; counts one token.
   void TakeKeyword(size_t size) {
@@ -326,7 +366,10 @@ class LineScan {
     TakeKeyword(token.size);
     // THEN and ELSE lead to a line only when a number follows them.
     bool jump = token.keyword == Keyword::kGoto || token.keyword == Keyword::kGosub;
-    if (jump || (p_ != end_ && IsDigit(*p_))) CollectLineNumbers(ReferenceKindOf(token.keyword));
+    if (jump || (p_ != end_ && IsDigit(*p_)))
+      CollectLineNumbers(ReferenceKindOf(token.keyword));
+    else
+      front_ = p_;
   }
 
   /// ":", which ends a DIM list and the statement.
@@ -337,6 +380,7 @@ class LineScan {
     StartText();
     count_ = 0;
     assignment_count_ = 2;
+    front_ = p_;
   }
 
   /// Takes the token that `token` classifies at the front.
@@ -376,6 +420,9 @@ class LineScan {
       case Keyword::kColon:
         TakeColon(token);
         return;
+      case Keyword::kData:
+        if (PassDataStatement(token.size)) return;
+        break;
       default:
         break;
     }
@@ -403,6 +450,9 @@ class LineScan {
   const char* events_at_;
   uint32_t events_ = 0;
   const char* statement_;
+  /// Where the statement began: a DATA there, after blanks, begins a DATA
+  /// statement.
+  const char* front_;
   char short_line_[kBlock] = {};
 };
 

@@ -1,6 +1,7 @@
 // The characters where the first pass's skip over tokens must look, found
 // sixteen at a time: the tokens it stops before, the end-of-line marker, and
-// the first letters of the stop words that begin no name's middle.
+// the first letters of the stop words that begin no name's middle; and those
+// where a DATA statement that it passes may end.
 #pragma once
 
 #include <array>
@@ -19,8 +20,9 @@
 namespace morv::detail {
 
 /// The words that the skip stops before: once no "=" can record a name, only
-/// jumps, comments and DIM lists still count.
-inline constexpr std::string_view kStopWords[] = {"GOTO", "GOSUB", "THEN", "ELSE", "REM", "DIM"};
+/// jumps, comments, DIM lists and DATA statements still count.
+inline constexpr std::string_view kStopWords[] = {"GOTO", "GOSUB", "THEN", "ELSE",
+                                                  "REM",  "DIM",   "DATA"};
 
 /// The lengths of the stop words, by first letter.
 inline constexpr std::array<uint8_t, 32> kStopWordLengths =
@@ -157,6 +159,27 @@ template <const StopLetters& kStops>
 /// words' letters.
 [[gnu::always_inline]] inline uint32_t SkipEvents(const char* at) {
   return StopEvents<kStopLetters>(at);
+}
+
+/// The quotes and colons of the block at `at`, a bit each (the first
+/// character in the lowest bit): where the items of a DATA statement may
+/// end. A character at a time.
+inline uint32_t DataMarksByCharacter(const char* at) {
+  uint32_t marks = 0;
+  for (size_t i = 0; i < kSkipBlock; ++i) marks |= uint32_t{at[i] == ':' || at[i] == '"'} << i;
+  return marks;
+}
+
+/// The same, sixteen characters at once.
+[[gnu::always_inline]] inline uint32_t DataMarks(const char* at) {
+#if defined(__SSE2__)
+  __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  __m128i marks =
+      _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8(':')), _mm_cmpeq_epi8(c, _mm_set1_epi8('"')));
+  return static_cast<uint32_t>(_mm_movemask_epi8(marks));
+#else
+  return DataMarksByCharacter(at);
+#endif
 }
 
 }  // namespace morv::detail

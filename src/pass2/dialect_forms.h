@@ -119,4 +119,23 @@ inline const DialectForms& Forms(const RunOptions& options) {
   return kDialectForms[options.TargetDialect];
 }
 
+/// The forms of a DATA statement's items, which are data: the operators as
+/// a listing without a dialect writes them, the string literals and the "$"
+/// names as the dialect does.
+constexpr DialectForms WithPlainOperators(DialectForms forms) {
+  const DialectForms& plain = kDialectForms[0];
+  forms.not_equal = plain.not_equal;
+  forms.assignment = plain.assignment;
+  forms.comparison = plain.comparison;
+  return forms;
+}
+
+inline constexpr std::array<DialectForms, 4> kDataItemForms = {
+    WithPlainOperators(kDialectForms[0]), WithPlainOperators(kDialectForms[1]),
+    WithPlainOperators(kDialectForms[2]), WithPlainOperators(kDialectForms[3])};
+
+inline const DialectForms& DataItemForms(const RunOptions& options) {
+  return kDataItemForms[options.TargetDialect];
+}
+
 }  // namespace morv

@@ -81,6 +81,7 @@ void HandleThen(SecondPass& pass) {
   while (!work.empty() && (work.back() == ' ' || work.back() == '\t')) work.pop_back();
   AppendText(pass, ThenText(pass));
   FlushStatement(pass);
+  MarkStatementFront(pass);
   JumpToLineNumber(pass);
 }
 
@@ -170,6 +171,7 @@ void TranslateElse(SecondPass& pass) {
     pass.WorkLine += forms.block_open;
   }
   FlushStatement(pass);
+  MarkStatementFront(pass);
   JumpToLineNumber(pass);
 }
 

@@ -19,6 +19,9 @@ namespace morv {
 /// Parenthesis levels that TokenCounts keeps.
 constexpr int kParenLevels = 128;
 
+/// StatementFront where no DATA statement can begin.
+constexpr size_t kNoStatementFront = ~size_t{0};
+
 struct SecondPass {
   SecondPass(RunIO& io, const RunOptions& options) : io(io), options(options) {}
   SecondPass(const SecondPass&) = delete;
@@ -42,6 +45,11 @@ struct SecondPass {
   int ParenLevel = 0;
   int64_t OperatorMark = 0;
   int64_t AssignmentCount = 2;
+  /// The size of WorkLine where the statement began, when it began at the
+  /// line's start or after ":", THEN or ELSE: a DATA there, as its first
+  /// word, begins a DATA statement. kNoStatementFront after any other start
+  /// (the statement after END or RETURN).
+  size_t StatementFront = kNoStatementFront;
 
   // What is written after WorkLine, and the comment-run rule.
   TextBuffer LineSuffix;
@@ -77,8 +85,13 @@ inline void StartStatement(SecondPass& pass) {
   pass.AssignmentCount = 2;
   pass.OperatorMark = 0;
   pass.ParenLevel = 0;
+  pass.StatementFront = kNoStatementFront;
   pass.LineSuffix.clear();
   pass.WriteLnPosition = 0;
 }
+
+/// Notes that the statement that begins now begins where a DATA statement
+/// can: at the line's start, or after ":", THEN or ELSE.
+inline void MarkStatementFront(SecondPass& pass) { pass.StatementFront = pass.WorkLine.size(); }
 
 }  // namespace morv

@@ -62,14 +62,13 @@ void CountKeyword(SecondPass& pass, TokenCount& count, bool comment) {
 }
 
 /// "=": an assignment's at the statement's assignment count, else a
-/// comparison's; a sign may follow.
+/// comparison's, in `forms`; a sign may follow.
 [[gnu::always_inline]] inline void ConvertEquals(SecondPass& pass, LineCursor& cursor,
                                                  TokenCount& count, TokenClass token,
-                                                 char* keyword_start) {
+                                                 char* keyword_start, const DialectForms& forms) {
   cursor.SkipKeyword(token.size);
   CountKeyword(pass, count, false);
   pass.OperatorMark = count.value;
-  const DialectForms& forms = Forms(pass.options);
   cursor.ReplaceTakenKeyword(
       keyword_start, count.value == pass.AssignmentCount ? forms.assignment : forms.comparison);
 }
@@ -134,7 +133,8 @@ void ConvertComment(SecondPass& pass) {
 
 /// String literals, one after another: in the dialect's quotes when it has
 /// them, an apostrophe inside one in the dialect's form, else as they stand.
-void ConvertStringLiterals(LineCursor& cursor, const DialectForms& forms) {
+[[gnu::always_inline]] inline void ConvertStringLiterals(LineCursor& cursor,
+                                                         const DialectForms& forms) {
   const bool quoted = HasForm(forms.string_quote);
   while (!cursor.SourceEmpty() && *cursor.source == '"') {
     if (quoted)
@@ -177,7 +177,7 @@ void ConvertHex(SecondPass& pass) {
 }
 
 /// A number (its digits, point and exponent), taken over as it stands.
-void ConvertNumber(LineCursor& cursor, TokenCount& count) {
+[[gnu::always_inline]] inline void ConvertNumber(LineCursor& cursor, TokenCount& count) {
   ++count.value;
   std::string_view rest = cursor.SourceView();
   // The first character is a digit or a point.
@@ -192,8 +192,9 @@ void ConvertNumber(LineCursor& cursor, TokenCount& count) {
 /// A name at the front of the source, whose class masks are `masks`, taken
 /// over as it stands but for its "$", which becomes `dollar_name` when the
 /// dialect has that form.
-void ConvertName(LineCursor& cursor, TokenCount& count, const detail::BlockMasks& masks,
-                 std::string_view dollar_name) {
+[[gnu::always_inline]] inline void ConvertName(LineCursor& cursor, TokenCount& count,
+                                               const detail::BlockMasks& masks,
+                                               std::string_view dollar_name) {
   ++count.value;
   size_t n = detail::BlockRun(masks.name_tail);
   // The name's digits follow its name characters: the run of both ends it.
@@ -218,7 +219,7 @@ void ConvertName(LineCursor& cursor, TokenCount& count, const detail::BlockMasks
 
 /// A character that no keyword begins with at the front of the source, which
 /// is not empty, taken over as it stands with the spaces after it.
-void ConvertDefault(LineCursor& cursor, TokenCount& count) {
+[[gnu::always_inline]] inline void ConvertDefault(LineCursor& cursor, TokenCount& count) {
   ++count.value;
   cursor.MoveChars(1);
   size_t spaces = cursor.Run([](char d) { return d == ' '; });
@@ -229,6 +230,7 @@ void ConvertDefault(LineCursor& cursor, TokenCount& count) {
 void EndStatement(SecondPass& pass) {
   pass.WorkLine.resize(pass.KeywordStart);
   FlushStatement(pass);
+  MarkStatementFront(pass);
 }
 
 /// LET and DEF: the "=" of the statement comes a token later.
@@ -239,19 +241,39 @@ void TranslateLset(SecondPass& pass) {
   if (Count(pass) == 1) pass.AssignmentCount = 3;
 }
 
+/// What the converter reads: statements, or the items of a DATA statement,
+/// which are the program's data.
+enum class Reading : bool { kStatements, kDataItems };
+
+void ConvertDataItems(SecondPass& pass);
+
+/// Whether DATA at the front, which `token` classifies and `before` the
+/// blanks in front of it, begins a DATA statement: it is the first word of a
+/// statement that began where one can (MarkStatementFront), and no digit or
+/// point makes it the front of a name.
+bool StartsDataStatement(const SecondPass& pass, const LineCursor& cursor, const TokenCount& count,
+                         TokenClass token, const char* before) {
+  return count.value == 0 && static_cast<size_t>(before - cursor.work) == pass.StatementFront &&
+         IsDataKeyword(cursor.SourceView(), token.size);
+}
+
 /// The token's keyword to the handler that owns its construct; false when
 /// the default rule takes the token (a word without a handler here, DIM,
-/// and SYSTEM and END inside a block). The blanks in front are moved
-/// already. The tokens of expressions are converted on the cursor alone;
-/// for the other keywords the keyword is moved and counted, the cursor and
-/// the count are stored, the handler works on the pass, and both are loaded
-/// again. Inline in the line's loop, which keeps the cursor in registers.
+/// DATA that begins no DATA statement, and SYSTEM and END inside a block).
+/// The blanks in front are moved already. The tokens of expressions are
+/// converted on the cursor alone; for the other keywords the keyword is
+/// moved and counted, the cursor and the count are stored, the handler
+/// works on the pass, and both are loaded again. Inline in the line's loop,
+/// which keeps the cursor in registers. A DATA statement's items bring only
+/// the tokens of expressions here, whose operators keep no dialect's form.
+template <Reading kReading>
 [[gnu::always_inline]] inline bool ConvertKeyword(SecondPass& pass, LineCursor& cursor,
                                                   TokenCount& count, TokenClass token, char* before,
                                                   char* keyword_start) {
-  const DialectForms& forms = Forms(pass.options);
+  const DialectForms& forms =
+      kReading == Reading::kStatements ? Forms(pass.options) : DataItemForms(pass.options);
   void (*handler)(SecondPass&) = nullptr;
-  bool comment = false;
+  bool ends_no_comment_run = false;
   switch (token.keyword) {
     case Keyword::kTimes:
       ConvertOperator(pass, cursor, count, token, keyword_start, " * ");
@@ -284,7 +306,7 @@ void TranslateLset(SecondPass& pass) {
       ConvertRelational(pass, cursor, count, token, before, keyword_start, " > ");
       return true;
     case Keyword::kEquals:
-      ConvertEquals(pass, cursor, count, token, keyword_start);
+      ConvertEquals(pass, cursor, count, token, keyword_start, forms);
       return true;
     case Keyword::kMinus:
       ConvertMinus(pass, cursor, count, token, keyword_start);
@@ -320,7 +342,7 @@ void TranslateLset(SecondPass& pass) {
     case Keyword::kRem:
     case Keyword::kApostrophe:
       handler = ConvertComment;
-      comment = true;
+      ends_no_comment_run = true;
       break;
     case Keyword::kHex:
       handler = ConvertHex;
@@ -364,12 +386,20 @@ void TranslateLset(SecondPass& pass) {
     case Keyword::kWend:
       handler = [](SecondPass& p) { TranslateBlockEnd(p, 'W', "WEND"); };
       break;
+    case Keyword::kData:
+      if (kReading == Reading::kDataItems ||
+          !StartsDataStatement(pass, cursor, count, token, before))
+        return false;
+      handler = ConvertDataItems;
+      // Like a name, DATA ends no run of comments.
+      ends_no_comment_run = true;
+      break;
     case Keyword::kNone:
     case Keyword::kDim:
       return false;
   }
   cursor.MoveKeyword(token.size);
-  CountKeyword(pass, count, comment);
+  CountKeyword(pass, count, ends_no_comment_run);
   pass.KeywordStart = static_cast<size_t>(keyword_start - cursor.work);
   StoreCursor(pass, cursor);
   count.Store(pass);
@@ -379,7 +409,9 @@ void TranslateLset(SecondPass& pass) {
   return true;
 }
 
-/// One token, on a line that is not done.
+/// One token, on a line that is not done; among a DATA statement's items,
+/// up to the ":" that ends them, which it leaves to the statement.
+template <Reading kReading>
 void ConvertStep(SecondPass& pass, LineCursor& cursor, TokenCount& count,
                  std::string_view dollar_name) {
   char* before = cursor.put;
@@ -406,13 +438,21 @@ void ConvertStep(SecondPass& pass, LineCursor& cursor, TokenCount& count,
     masks = cursor.Masks();
     size_t size = detail::BlockRun(masks.name);
     if (size == detail::kBlock) size = LineRunEnd(cursor.SourceView(), size, IsNameChar);
-    token = {WordKeyword(cursor.SourceView(), size), static_cast<uint32_t>(size)};
+    // Every word of the data is a name.
+    Keyword keyword =
+        kReading == Reading::kStatements ? WordKeyword(cursor.SourceView(), size) : Keyword::kNone;
+    token = {keyword, static_cast<uint32_t>(size)};
   } else {
     token = ClassifySymbol(cursor.SourceView());
+    if constexpr (kReading == Reading::kDataItems) {
+      if (token.keyword == Keyword::kColon) return;
+      // An apostrophe and "&H" are characters of the data.
+      if (token.keyword == Keyword::kApostrophe || token.keyword == Keyword::kHex) token = {};
+    }
   }
   // Most names are no keyword: they skip the jump to the keyword's handler.
   if (token.keyword != Keyword::kNone &&
-      ConvertKeyword(pass, cursor, count, token, before, keyword_start))
+      ConvertKeyword<kReading>(pass, cursor, count, token, before, keyword_start))
     return;
   if (name)
     ConvertName(cursor, count, masks, dollar_name);
@@ -427,15 +467,29 @@ bool LineDone(const LineCursor& cursor) {
   return cursor.SourceEmpty() || *cursor.source == '\r';
 }
 
+/// The items of a DATA statement, after its keyword, up to the ":" that
+/// ends them or the line's end, as ConvertStep reads data: on a cursor and
+/// a count of its own, like the line's loop.
+void ConvertDataItems(SecondPass& pass) {
+  LineCursor cursor = LoadCursor(pass);
+  TokenCount count = TokenCount::Load(pass);
+  std::string_view dollar_name = Forms(pass.options).dollar_name;
+  while (!LineDone(cursor) && *cursor.source != ':')
+    ConvertStep<Reading::kDataItems>(pass, cursor, count, dollar_name);
+  StoreCursor(pass, cursor);
+  count.Store(pass);
+}
+
 }  // namespace
 
 void ConvertLine(SecondPass& pass) {
   StartStatement(pass);
+  MarkStatementFront(pass);
   LineCursor cursor = LoadCursor(pass);
   // Taken once a line.
   std::string_view dollar_name = Forms(pass.options).dollar_name;
   TokenCount count = TokenCount::Load(pass);
-  while (!LineDone(cursor)) ConvertStep(pass, cursor, count, dollar_name);
+  while (!LineDone(cursor)) ConvertStep<Reading::kStatements>(pass, cursor, count, dollar_name);
   StoreCursor(pass, cursor);
   count.Store(pass);
   if (IsBlank(pass.WorkLine))

@@ -59,6 +59,7 @@ enum class Keyword : uint8_t {
   kNext,
   kWend,
   kDim,
+  kData,
 };
 
 /// The token's keyword and how many characters it takes. For a word that is
@@ -187,7 +188,7 @@ inline constexpr WordOf<Keyword> kWords[] = {
     {"FOR", Keyword::kFor},   {"TO", Keyword::kTo},         {"WHILE", Keyword::kWhile},
     {"CHR$", Keyword::kChr},  {"PRINT", Keyword::kPrint},   {"LPRINT", Keyword::kLprint},
     {"ELSE", Keyword::kElse}, {"NEXT", Keyword::kNext},     {"WEND", Keyword::kWend},
-    {"DIM", Keyword::kDim},
+    {"DIM", Keyword::kDim},   {"DATA", Keyword::kData},
 };
 
 inline constexpr WordTable<Keyword> kWordTable = MakeWordTable(kWords);
@@ -198,6 +199,15 @@ inline constexpr WordTable<Keyword> kWordTable = MakeWordTable(kWords);
 /// name characters, is; kNone for a name.
 inline Keyword WordKeyword(std::string_view text, size_t size) {
   return detail::FindWord(detail::kWordTable, text, size);
+}
+
+/// Whether the word at the front of `text`, its whole run of `size` name
+/// characters, is the keyword of a DATA statement when a statement begins
+/// with it: a digit or a point right after it makes it the front of a name
+/// (DATA1$, DATA.INX).
+inline bool IsDataKeyword(std::string_view text, size_t size) {
+  return WordKeyword(text, size) == Keyword::kData &&
+         (text.size() == size || !IsNumberChar(text[size]));
 }
 
 /// The class of a token that does not begin with a name character.

@@ -186,7 +186,13 @@ TEST(FirstPassTest, FindsWhatCountsAfterAnAssignmentWhereverItStands) {
       {"", "+", "FOR$1THEN 5", {}},    {"", "+", "TO1THEN 5", {}},
       {"", "+", "RSET1THEN 5", {}},    {"X", "FOR1", "THEN 5", {}},
   };
-  for (const std::vector<Case>* table : {&cases, &glued}) {
+  // After THEN a DATA statement begins, and nothing in it counts.
+  const std::vector<Case> data = {
+      {"", "+", "THEN DATA GOTO 5", {}},
+      {"", "+", "DATA GOTO 5", {"5"}},
+      {"", "+", "ELSE DATA1 GOTO 5", {"5"}},
+  };
+  for (const std::vector<Case>* table : {&cases, &glued, &data}) {
     for (const Case& c : *table) {
       for (size_t n = 0; n <= 40; ++n) {
         std::string line = "A=" + c.lead;
@@ -206,6 +212,56 @@ TEST(FirstPassTest, FindsWhatCountsAfterAnAssignmentWhereverItStands) {
       std::string line = "A=" + std::string(n, '+') + text;
       SCOPED_TRACE(line);
       EXPECT_EQ((V{"Q(1)"}), Scan({line}).arrays);
+    }
+  }
+}
+
+// A DATA statement's items are data: no line number, DIM list or name is
+// recorded from them, wherever the statement begins and however long it is;
+// what follows its ":" counts again.
+TEST(FirstPassTest, RecordsNothingFromDataStatements) {
+  struct Case {
+    std::string line;
+    V referenced, arrays, variables, strings;
+  };
+  const Case cases[] = {
+      {"DATA PRINT,GOTO 10,ABC$", {}, {}, {}, {}},
+      {"DATA =,041,DIM, BRIGHT", {}, {}, {}, {}},
+      {"data then 5 else 6, gosub 7, rem", {}, {}, {}, {}},
+      {"\tDATA A$=1, FOR I=1, LSET B$=2", {}, {}, {}, {}},
+      {"X=1: DATA Y=2, GOTO 5: Z$=\"A\"", {}, {}, {"X"}, {"Z$"}},
+      {"DATA \"A:GOTO 5\", B: GOTO 6", {"6"}, {}, {}, {}},
+      {"DATA \"OPEN:GOTO 5", {}, {}, {}, {}},
+      {"DATA EXP'38:GOTO 5", {"5"}, {}, {}, {}},
+      {"IF X THEN DATA GOTO 5 ELSE 6:DIM Q(1)", {}, {"Q(1)"}, {}, {}},
+      {"IF X THEN 5 ELSE DATA GOSUB 6", {"5"}, {}, {}, {}},
+      // Names that begin with DATA, and DATA that begins no statement.
+      {"DATA1$ = \"X\"", {}, {}, {}, {"DATA1$"}},
+      {"DATA.INX = 5", {}, {}, {}, {}},
+      {"DATAX = 5", {}, {}, {"DATAX"}, {}},
+      {"IF DATA.SINGLE GOTO 10", {"10"}, {}, {}, {}},
+      {"PRINT DATA GOTO 5", {"5"}, {}, {}, {}},
+      {"IF X THEN 5 DATA GOTO 6", {"5", "6"}, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Found found = Scan({c.line});
+    EXPECT_EQ(c.referenced.size(), found.referenced.size());
+    for (const std::string& number : c.referenced) EXPECT_TRUE(found.referenced.Contains(number));
+    EXPECT_EQ(c.arrays, found.arrays);
+    EXPECT_EQ(c.variables, found.variables);
+    EXPECT_EQ(c.strings, found.strings);
+  }
+  // The statement after the items, wherever its ":" stands in the line.
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string items(n, 'T');
+    for (const std::string& line :
+         {"IF X THEN DATA " + items + ",GOTO 5:GOTO 6", "DATA " + items + " THEN 5:A=1 GOTO 6",
+          "DATA " + items + "\":\"\":GOTO 5\":GOTO 6", "DATA\"" + items + ":GOTO 5\":GOTO 6"}) {
+      SCOPED_TRACE(line);
+      Found found = Scan({line});
+      EXPECT_EQ(1u, found.referenced.size());
+      EXPECT_TRUE(found.referenced.Contains("6"));
     }
   }
 }

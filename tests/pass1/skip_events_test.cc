@@ -58,5 +58,17 @@ TEST(SkipEventsTest, LooksAtTheSecondLetterAndTheCaseWhereItIsAskedTo) {
   EXPECT_EQ(1u << 15, detail::StopEvents<kPairs>("               T") & (1u << 15));
 }
 
+TEST(SkipEventsTest, MarksTheQuotesAndColonsOfDataSixteenAndOneAtATime) {
+  std::mt19937 random(27);
+  const char mix[] = ":\"A ,'\r:\"";
+  for (int i = 0; i < 20000; ++i) {
+    char block[detail::kSkipBlock];
+    for (char& c : block)
+      c = i % 2 == 0 ? static_cast<char>(random() & 0xFF) : mix[random() % (sizeof mix - 1)];
+    ASSERT_EQ(detail::DataMarksByCharacter(block), detail::DataMarks(block)) << i;
+  }
+  EXPECT_EQ(0b1000'0000'0000'0101u, detail::DataMarks("\"A:BCDEFGHIJKLM\""));
+}
+
 }  // namespace
 }  // namespace morv

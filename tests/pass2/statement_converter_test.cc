@@ -190,6 +190,92 @@ TEST_F(ConverterTest, ChoosesBetweenWriteAndWriteLn) {
   });
 }
 
+// A DATA statement's items are the program's data: no word in them is a
+// keyword in any dialect, an apostrophe is a character, and only the blanks
+// around operators change. The line after it shows that no block, label or
+// indentation comes of them.
+TEST_F(ConverterTest, CopiesTheItemsOfADataStatementAsData) {
+  struct Case {
+    std::string items, listed;
+  };
+  const Case cases[] = {
+      {"BE ILL IF YOU REST, OK", "BE ILL IF YOU REST, OK"},
+      {"THEN GET SOMEONE ELSE TO DRIVE", "THEN GET SOMEONE ELSE TO DRIVE"},
+      {"IF X THEN 20 ELSE 20", "IF X THEN 20 ELSE 20"},
+      {"PRINT,GOTO 20,GOSUB 20", "PRINT, GOTO 20, GOSUB 20"},
+      {"FOR I, NEXT", "FOR I, NEXT"},
+      {"WHILE, WEND, WHILE", "WHILE, WEND, WHILE"},
+      {"END, RETURN,SYSTEM", "END, RETURN, SYSTEM"},
+      {"EDIT,EXP'38-47", "EDIT, EXP'38-47"},
+      {"REM IS A WORD", "REM IS A WORD"},
+      {"&H30, 5 mod 3, A=B<>C", "&H30, 5 mod 3, A = B <> C"},
+      {"LET, LSET, TO, DIM A(1)", "LET, LSET, TO, DIM A (1)"},
+      {"=,041", "=, 041"},
+  };
+  std::vector<ListingCase> rows;
+  for (const Case& c : cases) {
+    for (const char* dialect : {"", "/B", "/P", "/C"}) {
+      std::string assign = std::string(dialect) == "/P" ? " := " : " = ";
+      rows.push_back({{"10 DATA " + c.items, "20 X=1"},
+                      dialect,
+                      "        DATA " + c.listed + "\r\n\r\n        X" + assign + "1\r\n\r\n"});
+    }
+  }
+  CheckBodies(rows);
+}
+
+TEST_F(ConverterTest, EndsADataStatementAtItsColon) {
+  CheckBodies({
+      {{"10 DATA PRINT:PRINT X$"}, "/P", "        DATA PRINT\r\n        WriteLn (X_Str)\r\n\r\n"},
+      {{"10 DATA PRINT :PRINT X$"}, "/C", "        DATA PRINT \r\n        printf (X_Str)\r\n\r\n"},
+      {{"10 DATA \"A:B\", C$:PRINT"}, "/P", "        DATA 'A:B', C_Str\r\n        WriteLn\r\n\r\n"},
+      {{"10 DATA \"A:B\", C$:PRINT"},
+       "/C",
+       "        DATA \"A:B\", C_Str\r\n        printf ()\r\n\r\n"},
+      {{"10 DATA \"OPEN:PRINT"}, "", "        DATA \"OPEN:PRINT\r\n\r\n"},
+      {{"10 DATA 1: REM THE END"}, "/B", "        DATA 1\r\n\r\n        ' THE END\r\n"},
+  });
+}
+
+// DATA begins a DATA statement as the first word of a statement: at the
+// line's start, after ":", THEN or ELSE, and not as the front of a name.
+TEST_F(ConverterTest, TakesDataAsAStatementOnlyWhereOneBegins) {
+  CheckBodies({
+      {{"10 PRINT: data goto 20", "20 X=1"},
+       "",
+       "        PRINT\r\n        data goto 20\r\n\r\n        X = 1\r\n\r\n"},
+      {{"10 IF A THEN DATA WHILE ELSE 20:B=1", "20 X=1"},
+       "/B",
+       "        IF A THEN\r\n                DATA WHILE ELSE 20\r\n                B = 1\r\n"
+       "            END IF\r\n\r\n        X = 1\r\n\r\n"},
+      {{"10 IF A THEN 20 ELSE DATA PRINT", "20 X=1"},
+       "/P",
+       "        If A then\r\n            begin\r\n                GOTO L20 \r\n            end\r\n"
+       "        else\r\n            begin\r\n                DATA PRINT\r\n            end;\r\n\r\n"
+       "L20     X := 1\r\n\r\n"},
+      {{"10 DATA1$ = \"X\""}, "/P", "        DATA1_Str := 'X'\r\n\r\n"},
+      {{"10 IF DATA.SINGLE GOTO 10"},
+       "",
+       "L10     IF DATA.SINGLE THEN\r\n                GOTO L10\r\n\r\n"},
+      {{"10 PRINT DATA GOTO 10"}, "/C", "L10     printf (DATA GOTO L10)\r\n\r\n"},
+      {{"10 IF A THEN 10 DATA GOTO 10"},
+       "",
+       "L10     IF A THEN\r\n                GOTO L10 DATA GOTO L10\r\n\r\n"},
+      // After END the statements of the line are no DATA statement's.
+      {{"10 END DATA GOTO 10"}, "", "L10     END \r\n\r\n        DATA GOTO L10\r\n\r\n"},
+  });
+}
+
+// DATA is no keyword that ends a run of comments, and neither is a word of
+// its items.
+TEST_F(ConverterTest, KeepsARunOfCommentsAcrossData) {
+  CheckBodies({
+      {{"10 REM A", "20 DATA PRINT", "30 REM B", "40 X=1"},
+       "",
+       "\r\n        REM  A\r\n        DATA PRINT\r\n        REM  B\r\n\r\n        X = 1\r\n\r\n"},
+  });
+}
+
 TEST_F(ConverterTest, CountsTokensPastSixteenBits) {
   // 65,537 tokens before the "=": a 16-bit count would take it for the
   // second token, an assignment.

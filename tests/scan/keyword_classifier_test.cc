@@ -58,6 +58,7 @@ TEST(KeywordClassifierTest, ClassifiesTheTokenAtTheFront) {
       {"THEM", Keyword::kNone, 4},       {"then", Keyword::kThen, 4},
       {"_END", Keyword::kNone, 4},       {"@IF", Keyword::kNone, 3},
       {"lprint", Keyword::kLprint, 6},   {"TOTAL", Keyword::kNone, 5},
+      {"DATA 1", Keyword::kData, 4},     {"DATAS", Keyword::kNone, 5},
   };
   for (const Case& c : cases) {
     TokenClass token = ClassifyToken(c.text);
@@ -80,6 +81,22 @@ TEST(KeywordClassifierTest, NamesTheKeywordOfAWholeWord) {
       {"LPRINTER", 8, Keyword::kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(c.keyword, WordKeyword(c.text, c.size)) << c.text;
+}
+
+TEST(KeywordClassifierTest, TellsTheKeywordOfADataStatementFromANameThatBeginsLikeIt) {
+  struct Case {
+    std::string text;
+    bool data;
+  };
+  const Case cases[] = {
+      {"DATA 1,2", true}, {"data\r", true},    {"DATA", true},         {"DATA\"X\"", true},
+      {"DATA1$", false},  {"DATA.INX", false}, {"DATA.BASE.%", false}, {"DATA$", false},
+      {"DATAS", false},   {"DAT", false},      {"DIM", false},
+  };
+  for (const Case& c : cases) {
+    auto size = RunLength(c.text, 0, IsNameChar);
+    EXPECT_EQ(c.data, IsDataKeyword(c.text, size)) << c.text;
+  }
 }
 
 TEST_F(KeywordMatchTest, MatchesKeywordsWithWordBoundaries) {
