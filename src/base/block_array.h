@@ -28,6 +28,16 @@ class BlockArray {
   T& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
   const T& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
 
+  /// Calls `f` on each item in order, a block at a time.
+  template <typename F>
+  void ForEach(F f) const {
+    for (size_t at = 0; at < size_; at += kBlock) {
+      const T* item = blocks_[at / kBlock].get();
+      const T* end = item + (size_ - at < kBlock ? size_ - at : kBlock);
+      for (; item != end; ++item) f(*item);
+    }
+  }
+
   /// Reads the items in order.
   class ConstIterator {
    public:

@@ -9,19 +9,11 @@ namespace {
 /// The number of the line that holds `place`, as the source writes it: the
 /// last numbered line at or before it.
 std::string LineNumberAt(const CheckFacts& facts, SourcePlace place) {
-  // The lines stand in the order read.
-  size_t low = 0, high = facts.lines.size();
-  while (low < high) {
-    size_t middle = low + (high - low) / 2;
-    if (facts.lines[middle].line <= place.line)
-      low = middle + 1;
-    else
-      high = middle;
-  }
-  while (low > 0) {
-    const CheckFacts::Line& line = facts.lines[--low];
-    if (line.numbered()) return facts.NumberText(line);
-  }
+  // A line's entry stands at its place.
+  for (auto line = static_cast<size_t>(std::min<int64_t>(place.line, facts.lines.size())); line > 0;
+       --line)
+    if (facts.Numbered(static_cast<uint32_t>(line - 1)))
+      return facts.NumberText(static_cast<uint32_t>(line - 1));
   return {};
 }
 

@@ -15,6 +15,7 @@ namespace morv {
 namespace {
 
 using Fact = CheckFacts::Fact;
+using Jump = CheckFacts::Jump;
 using Word = CheckFacts::Word;
 
 constexpr std::string_view kMissingTarget = "missing-target";
@@ -32,14 +33,29 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
-/// A loop variable as the interpreter tells it apart, leniently: its
+/// Loop variables as the interpreter tells them apart, leniently: by their
 /// letters in capitals, without a numeric type sign (I and I! are one
-/// variable, and I% may be too).
-std::string LoopName(std::string_view name) {
-  if (!name.empty() && (name.back() == '%' || name.back() == '!' || name.back() == '#'))
-    name.remove_suffix(1);
-  return Upper(name);
-}
+/// variable, and I% may be too); each gets a number from 0, in the order
+/// met.
+class LoopVariables {
+ public:
+  uint32_t Of(std::string_view name) {
+    if (!name.empty() && (name.back() == '%' || name.back() == '!' || name.back() == '#'))
+      name.remove_suffix(1);
+    auto next = static_cast<uint32_t>(short_.size() + long_.size());
+    if (name.size() > sizeof(uint64_t)) return long_.try_emplace(Upper(name), next).first->second;
+    // Most names fit a word, in capitals, the rest of it zeros.
+    uint64_t key = 0;
+    for (size_t i = 0; i < name.size(); ++i)
+      key |= uint64_t{static_cast<unsigned char>(UpperChar(name[i]))} << (8 * i);
+    return short_.try_emplace(key, next).first->second;
+  }
+  size_t size() const { return short_.size() + long_.size(); }
+
+ private:
+  std::unordered_map<uint64_t, uint32_t> short_;
+  std::unordered_map<std::string, uint32_t> long_;
+};
 
 /// Findings of one kind grouped by what they are about: the first use is
 /// the finding, every further use a note on it.
@@ -82,39 +98,23 @@ std::string_view JumpWord(Word word) {
   }
 }
 
-bool IsJump(Word word) {
-  switch (word) {
-    case Word::kGoto:
-    case Word::kGosub:
-    case Word::kThen:
-    case Word::kElse:
-    case Word::kResume:
-    case Word::kReturn:
-    case Word::kRun:
-    case Word::kRestore:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void CheckMissingTargets(const ProgramLines& program, std::vector<Finding>& out) {
   const CheckFacts& facts = program.facts();
   size_t first = out.size();
   Grouped<LineKey> missing(out);
-  for (const Fact& fact : facts.facts) {
-    if (!IsJump(fact.word) || !program.Kept(fact.line)) continue;
-    std::string_view number = facts.Text(fact.text);
-    LineKey key = LineKey::Of(number);
-    if (program.Has(key)) continue;
-    if ((fact.flags & CheckFacts::kZeroMeansNone) && key == LineKey{}) continue;
-    std::string use = std::string(JumpWord(fact.word)) + " " + std::string(number);
-    if (missing.Note(key, facts.PlaceOf(fact), use + " here too"))
-      out.push_back({facts.PlaceOf(fact),
+  facts.jumps.ForEach([&](const Jump& jump) {
+    if (!program.Kept(jump.line)) return;
+    LineKey key = program.Key(jump);
+    if (program.Has(key)) return;
+    if ((jump.flags & CheckFacts::kZeroMeansNone) && key == LineKey{}) return;
+    std::string number = facts.NumberText(jump);
+    std::string use = std::string(JumpWord(jump.word)) + " " + number;
+    if (missing.Note(key, CheckFacts::PlaceOf(jump), use + " here too"))
+      out.push_back({CheckFacts::PlaceOf(jump),
                      kMissingTarget,
-                     use + ": the program has no line " + std::string(number),
+                     use + ": the program has no line " + number,
                      {}});
-  }
+  });
   if (out.size() == first) return;
   for (const Fact& fact : facts.facts) {
     if (fact.word != Word::kOtherFile) continue;
@@ -126,18 +126,18 @@ void CheckMissingTargets(const ProgramLines& program, std::vector<Finding>& out)
 }
 
 std::string NumberText(const ProgramLines& program, uint32_t line) {
-  return program.facts().NumberText(program.facts().lines[line]);
+  return program.facts().NumberText(line);
 }
 
 void CheckUnnumberedLines(const ProgramLines& program, std::vector<Finding>& out) {
   const CheckFacts& facts = program.facts();
-  for (uint32_t line = 0; line < facts.lines.size(); ++line) {
-    if (program.Numbered(line)) continue;
+  for (const CheckFacts::LineApart& apart : facts.lines_apart) {
+    if (facts.lines[apart.line] != CheckFacts::kUnnumbered) continue;
     std::string text = "this line has no number, and the interpreter stops loading here";
-    uint32_t owner = program.Owner(line);
+    uint32_t owner = program.Owner(apart.line);
     if (owner != ProgramLines::kNone)
       text += ": a continuation of line " + NumberText(program, owner) + "?";
-    out.push_back({facts.lines[line].place(), kUnnumberedLine, std::move(text), {}});
+    out.push_back({{int64_t{apart.line} + 1, apart.column}, kUnnumberedLine, std::move(text), {}});
   }
 }
 
@@ -151,14 +151,14 @@ void CheckRepeatedLines(const ProgramLines& program, std::vector<Finding>& out) 
     if (lines.size() < 2) continue;
     uint32_t kept = lines.back();
     std::string times = lines.size() == 2 ? "twice" : std::to_string(lines.size()) + " times";
-    Finding finding{facts.lines[kept].place(),
+    Finding finding{facts.PlaceOfLine(kept),
                     kDuplicateLine,
                     "line " + NumberText(program, kept) + " is given " + times +
                         ": the interpreter keeps this last one",
                     {}};
     for (size_t i = 0; i + 1 < lines.size(); ++i)
       finding.notes.push_back(
-          {facts.lines[lines[i]].place(),
+          {facts.PlaceOfLine(lines[i]),
            "line " + NumberText(program, lines[i]) + " given before, which the interpreter drops"});
     out.push_back(std::move(finding));
   }
@@ -182,7 +182,7 @@ void CheckRepeatedLines(const ProgramLines& program, std::vector<Finding>& out) 
       text += "first, before line " + next;
     else
       text += "between line " + NumberText(program, order[rank - 1]) + " and line " + next;
-    out.push_back({facts.lines[line].place(), kLineOrder, std::move(text), {}});
+    out.push_back({facts.PlaceOfLine(line), kLineOrder, std::move(text), {}});
   }
 }
 
@@ -239,39 +239,52 @@ void CheckLetterNames(const ProgramLines& program, std::vector<Finding>& out) {
 void CheckForNext(const ProgramLines& program, const std::vector<uint32_t>& order,
                   std::vector<Finding>& out) {
   const CheckFacts& facts = program.facts();
-  bool any_for = false;
-  std::unordered_set<std::string> opened;
+  // The loops' facts in order, with their variables.
+  struct Loop {
+    uint32_t fact;
+    uint32_t variable;
+  };
+  constexpr uint32_t kBare = UINT32_MAX;
+  std::vector<Loop> loops;
+  LoopVariables variables;
   for (uint32_t index : order) {
     const Fact& fact = facts.facts[index];
+    if (fact.word != Word::kFor && fact.word != Word::kNext) continue;
     std::string_view name = facts.Text(fact.text);
+    // A FOR always names its variable.
+    if (name.empty() && fact.word == Word::kFor) continue;
+    loops.push_back({index, name.empty() ? kBare : variables.Of(name)});
+  }
+  std::vector<bool> seen(variables.size());
+  bool any_for = false;
+  for (const Loop& loop : loops) {
+    const Fact& fact = facts.facts[loop.fact];
     if (fact.word == Word::kFor) {
       any_for = true;
-      opened.insert(LoopName(name));
-    } else if (fact.word == Word::kNext && !(fact.flags & CheckFacts::kRunTogether)) {
-      if (name.empty() ? !any_for : opened.count(LoopName(name)) == 0) {
-        std::string loop = name.empty() ? "FOR" : "FOR " + std::string(name);
-        std::string next = name.empty() ? "NEXT" : "NEXT " + std::string(name);
-        out.push_back(
-            {facts.PlaceOf(fact), kForNext, next + ": no " + loop + " comes before it", {}});
-      }
+      seen[loop.variable] = true;
+    } else if (!(fact.flags & CheckFacts::kRunTogether) &&
+               (loop.variable == kBare ? !any_for : !seen[loop.variable])) {
+      std::string_view name = facts.Text(fact.text);
+      std::string loop_word = name.empty() ? "FOR" : "FOR " + std::string(name);
+      std::string next = name.empty() ? "NEXT" : "NEXT " + std::string(name);
+      out.push_back(
+          {facts.PlaceOf(fact), kForNext, next + ": no " + loop_word + " comes before it", {}});
     }
   }
+  seen.assign(variables.size(), false);
   bool any_bare_next = false;
-  std::unordered_set<std::string> closed;
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    const Fact& fact = facts.facts[*it];
-    std::string_view name = facts.Text(fact.text);
+  for (auto it = loops.rbegin(); it != loops.rend(); ++it) {
+    const Fact& fact = facts.facts[it->fact];
     if (fact.word == Word::kNext) {
-      if (name.empty())
+      if (it->variable == kBare)
         any_bare_next = true;
       else
-        closed.insert(LoopName(name));
-    } else if (fact.word == Word::kFor && !(fact.flags & CheckFacts::kRunTogether)) {
-      if (!any_bare_next && closed.count(LoopName(name)) == 0)
-        out.push_back({facts.PlaceOf(fact),
-                       kForNext,
-                       "FOR " + std::string(name) + ": no NEXT after it closes it",
-                       {}});
+        seen[it->variable] = true;
+    } else if (!(fact.flags & CheckFacts::kRunTogether) && !any_bare_next && !seen[it->variable]) {
+      out.push_back({facts.PlaceOf(fact),
+                     kForNext,
+                     "FOR " + std::string(facts.Text(fact.text)) + ": no NEXT after it closes it",
+                     {}});
     }
   }
 }

@@ -15,33 +15,32 @@ LineKey LineKey::Of(std::string_view digits) {
 }
 
 ProgramLines::ProgramLines(const CheckFacts& facts) : facts_(facts) {
+  // Lines without a number belong to the numbered line before them.
+  for (const CheckFacts::LineApart& apart : facts.lines_apart) {
+    if (facts.lines[apart.line] != CheckFacts::kUnnumbered) continue;
+    owners_.resize(size());
+    uint32_t owner = kNone;
+    for (uint32_t line = 0; line < size(); ++line) {
+      if (Numbered(line)) owner = line;
+      owners_[line] = owner;
+    }
+    break;
+  }
+  // The scan has the plain numbers in order, none repeated, in its bitmap;
+  // any other order, and the other numbers, are read here.
+  if (facts.numbered.plain_in_order) return;
   bool numbered_before = false;
   LineKey previous;
   for (uint32_t line = 0; line < size(); ++line) {
-    if (!Numbered(line)) {
-      // Unnumbered lines belong to the numbered line before them.
-      if (owners_.empty()) {
-        owners_.resize(size());
-        for (uint32_t i = 0; i < line; ++i) owners_[i] = i;
-      }
-      owners_[line] = line == 0 ? kNone : owners_[line - 1];
-      continue;
-    }
-    if (!owners_.empty()) owners_[line] = line;
+    if (!Numbered(line)) continue;
     LineKey key = Key(line);
     if (numbered_before && !(previous < key)) in_order_ = false;
     numbered_before = true;
     previous = key;
-    if (key.long_digits.empty() && key.value < kBitmapLimit) {
-      size_t word = static_cast<size_t>(key.value / 64);
-      if (word >= small_.size()) small_.resize(word + 1);
-      small_[word] |= uint64_t{1} << (key.value % 64);
-    } else {
-      large_.push_back(key);
-    }
+    if (facts.lines[line] >= CheckFacts::NumberedLines::kLimit) large_.push_back(key);
   }
+  std::sort(large_.begin(), large_.end());
   if (!in_order_) {
-    std::sort(large_.begin(), large_.end());
     dropped_.assign(size(), false);
     std::vector<uint32_t> ranks = Ranks();
     for (uint32_t line = 0; line < size(); ++line)
@@ -74,11 +73,10 @@ bool ProgramLines::Kept(uint32_t line) const {
 }
 
 bool ProgramLines::Has(const LineKey& key) const {
-  if (key.long_digits.empty() && key.value < kBitmapLimit) {
-    size_t word = static_cast<size_t>(key.value / 64);
-    return word < small_.size() && ((small_[word] >> (key.value % 64)) & 1) != 0;
-  }
-  return std::binary_search(large_.begin(), large_.end(), key);
+  if (key.long_digits.empty() && key.value < CheckFacts::NumberedLines::kLimit &&
+      facts_.numbered.Has(static_cast<uint32_t>(key.value)))
+    return true;
+  return !large_.empty() && std::binary_search(large_.begin(), large_.end(), key);
 }
 
 std::vector<uint32_t> ProgramLines::RunOrder() const {

@@ -40,23 +40,31 @@ class ProgramLines {
   explicit ProgramLines(const CheckFacts& facts);
 
   const CheckFacts& facts() const { return facts_; }
+  /// The source lines, blank ones too.
   uint32_t size() const { return static_cast<uint32_t>(facts_.lines.size()); }
-  bool Numbered(uint32_t line) const { return facts_.lines[line].numbered(); }
+  bool Numbered(uint32_t line) const { return facts_.Numbered(line); }
   /// The key of the numbered line `line`.
   LineKey Key(uint32_t line) const {
-    const CheckFacts::Line& entry = facts_.lines[line];
-    if (entry.number_kind == CheckFacts::kPlainNumber) return {entry.number, {}};
-    return LineKey::Of(facts_.Text(CheckFacts::NumberTextOf(entry)));
+    uint32_t entry = facts_.lines[line];
+    if (entry < CheckFacts::kNumberApart) return {entry, {}};
+    return LineKey::Of(facts_.Text(facts_.Apart(line).number));
+  }
+  /// The key of a jump's number.
+  LineKey Key(const CheckFacts::Jump& jump) const {
+    if (jump.flags & CheckFacts::kNumberText)
+      return LineKey::Of(facts_.Text(facts_.numbers_apart[jump.number]));
+    return {jump.number, {}};
   }
   /// The numbered line that `line` belongs to: itself, or the numbered line
-  /// before a line without a number; kNone before the first.
+  /// before a line without a number (or a blank one); kNone before the
+  /// first.
   uint32_t Owner(uint32_t line) const { return owners_.empty() ? line : owners_[line]; }
   /// Whether the interpreter keeps `line`: its owner is the last line of its
   /// number.
   bool Kept(uint32_t line) const;
   /// Whether the program has a line of that number.
   bool Has(const LineKey& key) const;
-  /// Whether every line has a number.
+  /// Whether every line that is not blank has a number.
   bool AllNumbered() const { return owners_.empty(); }
   /// Whether the file holds its numbered lines in the order the interpreter
   /// runs them, none repeated.
@@ -67,9 +75,6 @@ class ProgramLines {
   std::vector<uint32_t> FactsInRunOrder() const;
 
  private:
-  /// Line numbers below this are looked up in a bitmap.
-  static constexpr uint64_t kBitmapLimit = uint64_t{1} << 24;
-
   /// The place in the run order of each numbered line the interpreter
   /// keeps, kNone for one it drops.
   std::vector<uint32_t> Ranks() const;
@@ -80,8 +85,8 @@ class ProgramLines {
   /// The lines that a later line of the same number replaces; empty when the
   /// lines are in order.
   std::vector<bool> dropped_;
-  std::vector<uint64_t> small_;
-  /// The keys at or above kBitmapLimit, sorted.
+  /// The numbers that the scan's bitmap does not hold: those of lines whose
+  /// entry is apart, and plain ones above its limit; sorted.
   std::vector<LineKey> large_;
   bool in_order_ = true;
 };

@@ -1,8 +1,9 @@
 // What the checks of /W read about the program, gathered while the first pass
-// reads it, and only with /W: every line's number and place, and the few
-// words that the checks judge (line numbers after a jump, FOR, NEXT, WHILE,
-// WEND, FN, the names made of the letters O and l). Positions and texts, no
-// verdicts: the checks decide.
+// reads it, and only with /W: every line's number, and the few words that
+// the checks judge (line numbers after a jump, FOR, NEXT, WHILE, WEND, FN,
+// the names made of the letters O and l), with their places. Positions,
+// numbers and texts, no verdicts: the checks decide. A line and a jump, of
+// which a program has many, take a few bytes each.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,6 @@
 #include "base/block_array.h"
 
 namespace morv {
-
-struct CurrentLine;
 
 /// A place in the source: the line as the reader counts lines (CR, LF and
 /// CR LF end one), from 1, and the byte column in it, from 1.
@@ -32,24 +31,26 @@ struct FactText {
 };
 
 struct CheckFacts {
-  /// A line that holds something: one with a number, or one that is not
-  /// blank.
-  struct Line {
-    /// The line as the reader counts lines, and the column where its number
-    /// stands, or its first character when it has none.
-    uint32_t line;
-    uint32_t column : 30;
-    /// kNoNumber, kPlainNumber or kNumberText.
-    uint32_t number_kind : 2;
-    /// A plain number's value (no leading zero, at most nineteen digits),
-    /// which gives its digits back; any other number's digits, as a
-    /// FactText's place and size.
-    uint64_t number;
-
-    SourcePlace place() const { return {line, column}; }
-    bool numbered() const { return number_kind != kNoNumber; }
+  /// What a line's entry in `lines` holds besides a plain number's value.
+  enum : uint32_t {
+    /// A line of blanks, which is no line to the interpreter.
+    kBlankLine = UINT32_MAX,
+    /// A line that is not blank and has no number.
+    kUnnumbered = UINT32_MAX - 1,
+    /// A line whose number is no plain number of up to eight digits (a
+    /// leading zero, more digits), or stands after blanks: its text and
+    /// place are in `lines_apart`.
+    kNumberApart = UINT32_MAX - 2,
   };
-  enum : uint32_t { kNoNumber, kPlainNumber, kNumberText };
+
+  /// A line whose entry is kUnnumbered or kNumberApart: where its number
+  /// stands, or its first character when it has none, and the number's
+  /// digits.
+  struct LineApart {
+    uint32_t line;
+    uint32_t column;
+    FactText number;
+  };
 
   /// What a fact is about.
   enum class Word : uint8_t {
@@ -85,36 +86,93 @@ struct CheckFacts {
     /// The keyword begins a longer word (NEXTI, FORV7=1): the interpreter
     /// may read it as the keyword, the listing reads a name.
     kRunTogether = 2,
+    /// A jump's number is no plain number of up to eight digits: `number`
+    /// is its place in `numbers_apart`.
+    kNumberText = 4,
   };
 
+  /// A line number after a jump (GOTO to RESTORE), unless a line of that
+  /// number was given before it (then it is no missing line).
+  struct Jump {
+    /// The line that holds it, an index into `lines`, and its column.
+    uint32_t line;
+    uint32_t column;
+    /// A plain number's value, which gives its digits back.
+    uint32_t number;
+    Word word;
+    uint8_t flags;
+  };
+
+  /// Any other fact.
   struct Fact {
     Word word;
     uint8_t flags;
-    /// The line that holds it: an index into `lines`.
     uint32_t line;
     uint32_t column;
     FactText text;
   };
 
-  BlockArray<Line> lines;
+  /// The plain numbers of the numbered lines that are below kLimit, a bit
+  /// each, and whether every numbered line has one, higher than the line's
+  /// before: the scan tells by it a jump to a line given before, which is
+  /// kept no further, and the checks sort nothing for a file in order.
+  struct NumberedLines {
+    static constexpr uint32_t kLimit = uint32_t{1} << 24;
+
+    bool Has(uint32_t value) const {
+      size_t word = value / 64;
+      return word < bits.size() && ((bits[word] >> (value % 64)) & 1) != 0;
+    }
+    void Add(uint32_t value) {
+      if (value >= kLimit) {
+        plain_in_order = false;
+        return;
+      }
+      if (int64_t{value} <= last) plain_in_order = false;
+      last = value;
+      size_t word = value / 64;
+      if (word >= bits.size()) bits.resize(word + 1);
+      bits[word] |= uint64_t{1} << (value % 64);
+    }
+
+    std::vector<uint64_t> bits;
+    bool plain_in_order = true;
+    /// The number of the numbered line before, -1 before the first.
+    int64_t last = -1;
+  };
+
+  /// The entry of each source line, by its place: the line as the reader
+  /// counts lines, less one. A plain number's value, or one of the marks
+  /// above.
+  BlockArray<uint32_t> lines;
+  NumberedLines numbered;
+  /// The lines marked kUnnumbered or kNumberApart, in the order read.
+  std::vector<LineApart> lines_apart;
+  BlockArray<Jump> jumps;
+  /// The digits of the jumps marked kNumberText.
+  std::vector<FactText> numbers_apart;
   BlockArray<Fact> facts;
   std::string texts;
 
   std::string_view Text(FactText text) const {
     return std::string_view(texts).substr(text.at, text.size);
   }
-  /// The digits of a numbered line's number, as written.
-  std::string NumberText(const Line& line) const;
-  /// The digits kept as a number text's.
-  static FactText NumberTextOf(const Line& line) {
-    return {static_cast<uint32_t>(line.number >> 32), static_cast<uint32_t>(line.number)};
-  }
-  /// The place of `fact`.
-  SourcePlace PlaceOf(const Fact& fact) const { return {lines[fact.line].line, fact.column}; }
-};
 
-/// Records in `facts` what the checks need of `line`, which ReadSourceLine
-/// has just read; the line itself is left as it is, for the first pass.
-void CollectCheckFacts(const CurrentLine& line, CheckFacts& facts);
+  /// Whether the line at `line` has a number.
+  bool Numbered(uint32_t line) const { return lines[line] < kUnnumbered; }
+  /// Whether it is a line to the interpreter: not blank.
+  bool Holds(uint32_t line) const { return lines[line] != kBlankLine; }
+  /// The entry apart of a line marked kUnnumbered or kNumberApart.
+  const LineApart& Apart(uint32_t line) const;
+  /// The digits of a numbered line's number, as written.
+  std::string NumberText(uint32_t line) const;
+  /// The digits of a jump's number, as written.
+  std::string NumberText(const Jump& jump) const;
+
+  /// The places of a line, of a jump and of a fact.
+  SourcePlace PlaceOfLine(uint32_t line) const;
+  static SourcePlace PlaceOf(const Jump& jump) { return {int64_t{jump.line} + 1, jump.column}; }
+  static SourcePlace PlaceOf(const Fact& fact) { return {int64_t{fact.line} + 1, fact.column}; }
+};
 
 }  // namespace morv

@@ -4,11 +4,13 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "base/name_lists.h"
 #include "base/run_io.h"
 #include "base/run_options.h"
 #include "base/text_utils.h"
+#include "pass1/check_fact_scan.h"
 #include "pass1/label_references.h"
 #include "pass1/skip_events.h"
 #include "scan/keyword_classifier.h"
@@ -50,6 +52,9 @@ inline constexpr std::array<uint8_t, 32> kTakenWordLengths =
 /// How many characters the skip looks at at once.
 constexpr size_t kBlock = detail::kSkipBlock;
 
+/// What a scan without the checks of /W calls in for: nothing.
+struct NoCheckFacts {};
+
 /// The kind of reference that a GOTO, GOSUB, THEN or ELSE makes.
 ReferenceKind ReferenceKindOf(Keyword keyword) {
   switch (keyword) {
@@ -72,17 +77,21 @@ ReferenceKind ReferenceKindOf(Keyword keyword) {
 /// behind what `held` holds; the digits of a line number are no part of it,
 /// so the text before them goes to `held`. Every line starts a statement,
 /// outside a DIM list; a DATA statement is passed whole. The line ends with
-/// the end-of-line marker that ReadSourceLine puts there.
+/// the end-of-line marker that ReadSourceLine puts there. With `kChecks` the
+/// scan calls in where the checks' facts may stand, and its skip stops at
+/// the names that they look at too.
+template <bool kChecks>
 class LineScan {
  public:
-  LineScan(RunIO& io, ScanLine& source, TextBuffer& held, ProgramFacts& facts)
+  LineScan(RunIO& io, CurrentLine& line, TextBuffer& held, ProgramFacts& facts)
       : io_(io),
-        source_(source),
+        source_(line.SourceLine),
         held_(held),
         facts_(facts),
-        jumps_(facts.Jumps ? &*facts.Jumps : nullptr) {
+        jumps_(facts.Jumps ? &*facts.Jumps : nullptr),
+        checks_(MakeChecks(facts)) {
     held.clear();
-    std::string_view text = source.view();
+    std::string_view text = source_.view();
     p_ = text.data();
     if (text.size() < kBlock) {
       // A short line is scanned in a copy that ends a block, so that every
@@ -96,6 +105,7 @@ class LineScan {
     events_at_ = end_;
     statement_ = p_;
     front_ = p_;
+    if constexpr (kChecks) checks_.BeginLine(line, p_, end_);
   }
 
   // Taken inline where the scan is made, so that its state stays in
@@ -177,7 +187,7 @@ class LineScan {
   /// ClassifySymbolHere, a word by its keyword, but a word that Take takes
   /// as a name is none; the end-of-line marker ends a word's run, with no
   /// test for the line's end.
-  TokenClass ClassifyFront() const {
+  [[gnu::always_inline]] TokenClass ClassifyFront() const {
     std::string_view text(p_, static_cast<size_t>(end_ - p_));
     if (!IsNameChar(*p_)) return ClassifySymbolHere();
     auto size = static_cast<uint32_t>(RunEnd(p_ + 1, IsNameChar) - p_);
@@ -200,6 +210,7 @@ class LineScan {
           }
           AddLineNumber(io_, number, facts_.ReferencedLines);
           if (jumps_ != nullptr && !number.empty()) jumps_->Add(kind, number);
+          if constexpr (kChecks) checks_.Target(kind, digits, stop);
         });
   }
 
@@ -263,6 +274,7 @@ class LineScan {
             break;
         }
       }
+      if constexpr (kChecks) checks_.Name(word, p);
       // What the name holds is none.
       block = RunEnd(p, IsNameTailChar);
       events = BlockEvents(block);
@@ -276,7 +288,8 @@ class LineScan {
   uint32_t BlockEvents(const char* from) {
     if (static_cast<size_t>(from - events_at_) >= kBlock) {
       events_at_ = from < last_block_ ? from : last_block_;
-      events_ = detail::SkipEvents(events_at_);
+      events_ = kChecks ? detail::StopEvents<detail::kCheckStopLetters>(events_at_)
+                        : detail::SkipEvents(events_at_);
     }
     return events_ >> (from - events_at_);
   }
@@ -314,31 +327,9 @@ class LineScan {
       return false;
     // After ELSE a DIM list ends where the DATA begins.
     if (in_dim_list_) EndDimList(ReadText(p_));
-    p_ = DataStatementEnd(p_ + size);
+    p_ = detail::DataStatementEnd(p_ + size, end_);
     ++count_;
     return true;
-  }
-
-  /// Where the DATA statement whose items begin at `p` ends: at the first
-  /// ":" outside string literals, or at the line's end. Its quotes and
-  /// colons are found a block at a time; the block that would reach past the
-  /// line's end is read at the line's last block.
-  const char* DataStatementEnd(const char* p) const {
-    bool quoted = false;
-    while (p != end_) {
-      const char* block = p < last_block_ ? p : last_block_;
-      uint32_t marks = detail::DataMarks(block) >> (p - block);
-      while (marks != 0) {
-        const char* at = p + std::countr_zero(marks);
-        marks &= marks - 1;
-        if (*at == '"')
-          quoted = !quoted;
-        else if (!quoted)
-          return at;
-      }
-      p = block + kBlock;
-    }
-    return end_;
   }
 
   /// Moves a keyword of `size` characters that the classifier found, and the
@@ -369,7 +360,13 @@ class LineScan {
     if (jump || (p_ != end_ && IsDigit(*p_)))
       CollectLineNumbers(ReferenceKindOf(token.keyword));
     else
-      front_ = p_;
+      NewStatement();
+  }
+
+  /// A statement begins at the front.
+  void NewStatement() {
+    front_ = p_;
+    if constexpr (kChecks) checks_.Statement(p_);
   }
 
   /// ":", which ends a DIM list and the statement.
@@ -380,7 +377,7 @@ class LineScan {
     StartText();
     count_ = 0;
     assignment_count_ = 2;
-    front_ = p_;
+    NewStatement();
   }
 
   /// Takes the token that `token` classifies at the front.
@@ -428,8 +425,18 @@ class LineScan {
     }
     // A name, whose run of name characters is token.size long, or a single
     // character.
+    if constexpr (kChecks)
+      if (token.size > 0) checks_.Name(p_, p_ + token.size);
     ++count_;
     p_ = token.size > 0 ? RunEnd(p_ + token.size, IsNameTailChar) : p_ + 1;
+  }
+
+  using Checks = std::conditional_t<kChecks, CheckFactScan, NoCheckFacts>;
+  static Checks MakeChecks(ProgramFacts& facts) {
+    if constexpr (kChecks)
+      return CheckFactScan(*facts.Checks);
+    else
+      return {};
   }
 
   RunIO& io_;
@@ -454,6 +461,7 @@ class LineScan {
   /// statement.
   const char* front_;
   char short_line_[kBlock] = {};
+  [[no_unique_address]] Checks checks_;
 };
 
 }  // namespace
@@ -478,8 +486,10 @@ ProgramFacts RunFirstPass(RunIO& io, const RunOptions& options) {
 
 void ScanFirstPassLine(RunIO& io, CurrentLine& line, TextBuffer& held, ProgramFacts& facts) {
   if (facts.Jumps) facts.Jumps->NoteSourceLine(line.LineNumberText, line.LineCounter);
-  if (facts.Checks) CollectCheckFacts(line, *facts.Checks);
-  LineScan(io, line.SourceLine, held, facts).Scan();
+  if (facts.Checks)
+    LineScan<true>(io, line, held, facts).Scan();
+  else
+    LineScan<false>(io, line, held, facts).Scan();
 }
 
 }  // namespace morv

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -43,16 +45,14 @@ struct StopLetters {
   size_t stop_count = 0;
 };
 
-/// The letters of `words`, which begin with letters (with `pairs`, the
-/// first two letters), the characters of `stops`, and the letters of
-/// `exact` in their own case.
-template <size_t N>
-constexpr StopLetters MakeStopLetters(const std::string_view (&words)[N], std::string_view stops,
-                                      bool pairs = false, std::string_view exact = {}) {
+/// The first letters of `words`, the first two of `paired` (words of two
+/// letters or more), the characters of `stops`, and the letters of `exact`
+/// in their own case.
+constexpr StopLetters MakeStopLetters(std::span<const std::string_view> words,
+                                      std::string_view stops, std::string_view exact = {},
+                                      std::span<const std::string_view> paired = {}) {
   StopLetters stop;
-  for (std::string_view word : words) {
-    char letter = static_cast<char>(word[0] | 0x20);
-    char second = pairs ? static_cast<char>(word[1] | 0x20) : '\0';
+  auto add = [&stop](char letter, char second) {
     bool seen = false;
     for (size_t i = 0; i < stop.count; ++i)
       seen |= stop.letters[i] == letter && stop.seconds[i] == second;
@@ -60,7 +60,10 @@ constexpr StopLetters MakeStopLetters(const std::string_view (&words)[N], std::s
       stop.letters[stop.count] = letter;
       stop.seconds[stop.count++] = second;
     }
-  }
+  };
+  for (std::string_view word : words) add(static_cast<char>(word[0] | 0x20), '\0');
+  for (std::string_view word : paired)
+    add(static_cast<char>(word[0] | 0x20), static_cast<char>(word[1] | 0x20));
   for (char c : exact) stop.exact[stop.exact_count++] = c;
   for (char c : stops) stop.stops[stop.stop_count++] = c;
   return stop;
@@ -69,6 +72,16 @@ constexpr StopLetters MakeStopLetters(const std::string_view (&words)[N], std::s
 /// The first pass's: the tokens it stops before (":", a string literal,
 /// "'") and the end-of-line marker.
 inline constexpr StopLetters kStopLetters = MakeStopLetters(kStopWords, ":\"'\r");
+
+/// FN, which a function's name follows: by its two letters, as many names
+/// begin with F.
+inline constexpr std::string_view kFunctionWord[] = {"FN"};
+
+/// Where the skip stops when it gathers the facts of the checks too: at the
+/// first pass's stops, at FN, and at O and l as written, which begin the
+/// names that the checks look at.
+inline constexpr StopLetters kCheckStopLetters =
+    MakeStopLetters(kStopWords, ":\"'\r", "Ol", kFunctionWord);
 
 /// What the skip makes of a character: a token it stops before (":", a
 /// string literal, "'"), the start of a name that no stop word begins like,
@@ -161,25 +174,43 @@ template <const StopLetters& kStops>
   return StopEvents<kStopLetters>(at);
 }
 
-/// The quotes and colons of the block at `at`, a bit each (the first
-/// character in the lowest bit): where the items of a DATA statement may
-/// end. A character at a time.
+/// The quotes and colons of a block: where the items of a DATA statement
+/// may end.
+inline constexpr StopLetters kDataMarks = MakeStopLetters({}, ":\"");
+
+/// DataMarks a character at a time.
 inline uint32_t DataMarksByCharacter(const char* at) {
-  uint32_t marks = 0;
-  for (size_t i = 0; i < kSkipBlock; ++i) marks |= uint32_t{at[i] == ':' || at[i] == '"'} << i;
-  return marks;
+  return StopEventsByCharacter<kDataMarks>(at);
 }
 
-/// The same, sixteen characters at once.
+/// The quotes and colons of the block at `at`, a bit each (the first
+/// character in the lowest bit).
 [[gnu::always_inline]] inline uint32_t DataMarks(const char* at) {
-#if defined(__SSE2__)
-  __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  __m128i marks =
-      _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8(':')), _mm_cmpeq_epi8(c, _mm_set1_epi8('"')));
-  return static_cast<uint32_t>(_mm_movemask_epi8(marks));
-#else
-  return DataMarksByCharacter(at);
-#endif
+  return StopEvents<kDataMarks>(at);
+}
+
+/// Where the DATA statement whose items begin at `p` ends: at the first ":"
+/// outside string literals, or at `end`, the line's end, before which a
+/// whole block can be read. Its quotes and colons are found a block at a
+/// time; the block that would reach past the line's end is read at the
+/// line's last block.
+inline const char* DataStatementEnd(const char* p, const char* end) {
+  const char* last_block = end - kSkipBlock;
+  bool quoted = false;
+  while (p != end) {
+    const char* block = p < last_block ? p : last_block;
+    uint32_t marks = DataMarks(block) >> (p - block);
+    while (marks != 0) {
+      const char* at = p + std::countr_zero(marks);
+      marks &= marks - 1;
+      if (*at == '"')
+        quoted = !quoted;
+      else if (!quoted)
+        return at;
+    }
+    p = block + kSkipBlock;
+  }
+  return end;
 }
 
 }  // namespace morv::detail

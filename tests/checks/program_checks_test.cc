@@ -156,7 +156,7 @@ TEST_F(ProgramChecksTest, FindsNothingWhereTheProgramIsRight) {
 }
 
 // Inside a DATA statement no word is a fact.
-TEST_F(ProgramChecksTest, DISABLED_FindsNothingInsideData) {
+TEST_F(ProgramChecksTest, FindsNothingInsideData) {
   CheckFindings({{Lines({"10 DATA GOTO 500, FNA, O, NEXT I, WEND: PRINT"}), ""}});
 }
 

@@ -13,13 +13,6 @@ TEST(SkipEventsTest, TakesTheLettersItLooksForFromTheStopWords) {
   EXPECT_EQ("gterd", std::string(detail::kStopLetters.letters.data(), detail::kStopLetters.count));
 }
 
-/// Words looked for by their first two letters, and letters in their own
-/// case: the skip of the facts that /W gathers.
-constexpr std::string_view kPairWords[] = {"GOTO", "GOSUB", "THEN", "ELSE", "REM", "FN"};
-constexpr bool kByTwoLetters = true;
-constexpr detail::StopLetters kPairs =
-    detail::MakeStopLetters(kPairWords, ":\"'&\r", kByTwoLetters, "Ol");
-
 template <const detail::StopLetters& kStops>
 void ExpectTheSameEventsSixteenAndOneAtATime() {
   // Each code at every place of blocks of letters, of digits, of blanks and
@@ -47,15 +40,17 @@ void ExpectTheSameEventsSixteenAndOneAtATime() {
 
 TEST(SkipEventsTest, MarksTheSameCharactersSixteenAndOneAtATime) {
   ExpectTheSameEventsSixteenAndOneAtATime<detail::kStopLetters>();
-  ExpectTheSameEventsSixteenAndOneAtATime<kPairs>();
+  ExpectTheSameEventsSixteenAndOneAtATime<detail::kCheckStopLetters>();
 }
 
 TEST(SkipEventsTest, LooksAtTheSecondLetterAndTheCaseWhereItIsAskedTo) {
-  // Bit i for the character i: TH of THEN, not TO; O as written, not o; a
-  // T at the block's end, whose next character is not looked at.
-  const char block[] = "THEN TO O o l L T";
-  EXPECT_EQ(0x1u | (1u << 8) | (1u << 12), detail::StopEvents<kPairs>(block) & 0x7FFF);
-  EXPECT_EQ(1u << 15, detail::StopEvents<kPairs>("               T") & (1u << 15));
+  // Where the checks' facts are gathered too, bit i for the character i: FN,
+  // not FO; O and l as written, not o and L; an F at the block's end, whose
+  // next character is not looked at.
+  const char block[] = "FN FO O o l L F";
+  EXPECT_EQ(0x1u | (1u << 6) | (1u << 10), detail::StopEvents<detail::kCheckStopLetters>(block));
+  EXPECT_EQ(1u << 15,
+            detail::StopEvents<detail::kCheckStopLetters>("               F") & (1u << 15));
 }
 
 TEST(SkipEventsTest, MarksTheQuotesAndColonsOfDataSixteenAndOneAtATime) {

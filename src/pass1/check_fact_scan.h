@@ -1,0 +1,160 @@
+// The facts of one line for the checks of /W, gathered inside the first
+// pass's own scan: the scan calls in where the line and each statement
+// begin, for each name it takes and for each line number after GOTO, GOSUB,
+// THEN or ELSE. What only the checks need is read here: a statement's first
+// words (FOR I, NEXT I, J, RETURN 500, ON ERROR ...) and the few statements
+// that assign the names in them (INPUT, READ ...). Nothing the scan calls in
+// for is read twice: a call for a place that was read here already is passed.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "base/line_number_set.h"
+#include "pass1/check_facts.h"
+#include "pass1/label_references.h"
+#include "scan/line_reader.h"
+#include "scan/scanner.h"
+
+namespace morv {
+
+namespace detail {
+
+/// The index of a letter in either case from 1, 0 for any other character.
+constexpr unsigned LetterIndex(char c) {
+  unsigned index = (static_cast<unsigned char>(c) | 0x20u) - 'a';
+  return index < 26 ? index + 1 : 0;
+}
+
+/// For each first and second character of a statement (by LetterIndex), a
+/// bit for each third where its front is read for facts.
+using FrontLetters = std::array<std::array<uint32_t, 27>, 27>;
+extern const FrontLetters kFrontLetters;
+
+/// Whether the statement that begins at `at` may hold a fact at its front,
+/// by its first three characters: most (PRINT, IF, X=1, REM) hold none. A
+/// blank there may stand before one.
+inline bool MayMatterAtFront(const char* at) {
+  unsigned first = LetterIndex(*at);
+  if (first == 0) return IsBlankChar(*at);
+  // After a letter stands at least the end-of-line marker.
+  unsigned second = LetterIndex(at[1]);
+  unsigned third = second != 0 ? LetterIndex(at[2]) : 0;
+  return ((kFrontLetters[first][second] >> third) & 1) != 0;
+}
+
+}  // namespace detail
+
+class CheckFactScan {
+ public:
+  explicit CheckFactScan(CheckFacts& facts) : facts_(facts) {}
+
+  /// The line that the first pass scans: `line` as the reader read it, its
+  /// statements from `front` up to `end`, after the end-of-line marker (a
+  /// copy of them, for a short line). Records the line's number and place,
+  /// and its first statement's words.
+  [[gnu::always_inline]] void BeginLine(const CurrentLine& line, const char* front,
+                                        const char* end) {
+    // Most lines come one after the other, each with a plain number.
+    size_t size = facts_.lines.size();
+    uint32_t value;
+    if (line.LineCounter == static_cast<int64_t>(size) + 1 && size < UINT32_MAX - 1 &&
+        end != front && LineNumberSet::PlainValue(line.LineNumberText.view(), &value)) {
+      Attach(line, front, end);
+      line_ = static_cast<uint32_t>(size);
+      facts_.lines.push_back(value);
+      facts_.numbered.Add(value);
+      Statement(front);
+    } else {
+      BeginLineApart(line, front, end);
+    }
+  }
+
+  /// A statement begins at `at`: after ":", or after THEN or ELSE where no
+  /// line number follows.
+  [[gnu::always_inline]] void Statement(const char* at) {
+    if (at < done_) return;
+    goto_zero_ = gosub_zero_ = 0;
+    if (detail::MayMatterAtFront(at)) StatementFacts(at);
+  }
+
+  /// A name that the scan takes, from `at` to `run_end`, the end of its run
+  /// of name characters: a function after FN, or a name made of O and l.
+  [[gnu::always_inline]] void Name(const char* at, const char* run_end) {
+    if (at < done_) return;
+    char c = *at;
+    if (c == 'O' || c == 'l' || ((c | 0x20) == 'f' && (at[1] | 0x20) == 'n'))
+      NameFacts(at, run_end);
+  }
+
+  /// The line number from `digits` to `stop` after a jump of `kind`.
+  void Target(ReferenceKind kind, const char* digits, const char* stop) {
+    if (digits >= done_ && digits != stop) TargetFact(kind, digits, stop);
+  }
+
+ private:
+  /// Which names of a statement it assigns.
+  enum class Assigns : uint8_t {
+    kNone,
+    kList,  // those outside brackets (INPUT, READ, SWAP ...)
+    kAll,   // every one (CALL, whose arguments may come back changed)
+  };
+
+  /// The line's text, for what is read here.
+  void Attach(const CurrentLine& line, const char* front, const char* end) {
+    front_ = front;
+    end_ = end != front ? end - 1 : front;
+    front_column_ = line.SourceLine.Offset() + 1;
+    p_ = done_ = front;
+  }
+  void BeginLineApart(const CurrentLine& line, const char* front, const char* end);
+  void StatementFacts(const char* at);
+  void NameFacts(const char* at, const char* run_end);
+  void TargetFact(ReferenceKind kind, const char* digits, const char* stop);
+
+  uint32_t Column(const char* at) const;
+  FactText Keep(std::string_view text);
+  void Add(CheckFacts::Word word, const char* at, std::string_view text, uint8_t flags = 0);
+  void AddJump(CheckFacts::Word word, const char* digits, const char* stop, uint8_t flags);
+  std::string_view Text(const char* from, const char* to) const {
+    return std::string_view(from, static_cast<size_t>(to - from));
+  }
+  /// The text from `at` to the marker, for the classifier.
+  std::string_view Rest(const char* at) const { return Text(at, end_ + 1); }
+
+  void Assigned(const char* at, std::string_view name);
+  void AssignNameHere();
+  void Targets(ReferenceKind kind);
+  void SingleTarget(CheckFacts::Word word, uint8_t flags);
+  void NextNames(const char* keyword, uint8_t flags);
+  void Definition();
+  void FunctionName(CheckFacts::Word word, const char* run_end);
+  void Parameters();
+  void StatementName(const char* run_end);
+  void Tokens();
+  bool TakeWord();
+  void Constant();
+  void Number();
+
+  CheckFacts& facts_;
+  /// The line's statements as the scan reads them, up to the end-of-line
+  /// marker, and the byte column of the first.
+  const char* front_ = nullptr;
+  const char* end_ = nullptr;
+  size_t front_column_ = 0;
+  /// Where this reads; what stands before `done_` has been read here.
+  const char* p_ = nullptr;
+  const char* done_ = nullptr;
+  /// The line's place in `facts_.lines`.
+  uint32_t line_ = 0;
+  Assigns assigns_ = Assigns::kNone;
+  int level_ = 0;
+  /// The flags of a 0 after GOTO and GOSUB in this statement: ON ERROR
+  /// GOTO 0 and ON KEY(n) GOSUB 0 name no line.
+  uint8_t goto_zero_ = 0;
+  uint8_t gosub_zero_ = 0;
+};
+
+}  // namespace morv
