@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace morv {
@@ -14,15 +15,25 @@ namespace morv {
 template <typename T>
 class BlockArray {
  public:
+  BlockArray() = default;
+  BlockArray(BlockArray&& other) noexcept { *this = std::move(other); }
+  BlockArray& operator=(BlockArray&& other) noexcept {
+    blocks_ = std::move(other.blocks_);
+    size_ = std::exchange(other.size_, 0);
+    next_ = std::exchange(other.next_, nullptr);
+    block_end_ = std::exchange(other.block_end_, nullptr);
+    return *this;
+  }
+
   size_t size() const { return size_; }
   void clear() {
     blocks_.clear();
     size_ = 0;
+    next_ = block_end_ = nullptr;
   }
   void push_back(const T& item) {
-    if (size_ == blocks_.size() * kBlock)
-      blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
-    blocks_[size_ / kBlock][size_ % kBlock] = item;
+    if (next_ == block_end_) NewBlock();
+    *next_++ = item;
     ++size_;
   }
   T& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
@@ -58,8 +69,18 @@ class BlockArray {
 
  private:
   static constexpr size_t kBlock = size_t{1} << 16;
+
+  void NewBlock() {
+    blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
+    next_ = blocks_.back().get();
+    block_end_ = next_ + kBlock;
+  }
+
   std::vector<std::unique_ptr<T[]>> blocks_;
   size_t size_ = 0;
+  /// Where the next item goes, and the end of the last block.
+  T* next_ = nullptr;
+  T* block_end_ = nullptr;
 };
 
 }  // namespace morv

@@ -51,6 +51,9 @@ class LineNumberSet {
   /// Adds `number`; ends the run with "Insufficient memory" when the room for
   /// it cannot be allocated.
   friend void AddLineNumber(RunIO& io, std::string_view number, LineNumberSet& set);
+  void AddPlainLineNumber(RunIO& io, uint32_t value, LineNumberSet& set);
+  /// The same for a plain number, by the value that PlainValue gave.
+  friend void AddPlainLineNumber(RunIO& io, uint32_t value, LineNumberSet& set);
 
   static constexpr size_t kPlainDigits = 8;
 
@@ -102,5 +105,6 @@ class LineNumberSet {
 };
 
 void AddLineNumber(RunIO& io, std::string_view number, LineNumberSet& set);
+void AddPlainLineNumber(RunIO& io, uint32_t value, LineNumberSet& set);
 
 }  // namespace morv

@@ -36,25 +36,57 @@ std::string Upper(std::string_view text) {
 /// Loop variables as the interpreter tells them apart, leniently: by their
 /// letters in capitals, without a numeric type sign (I and I! are one
 /// variable, and I% may be too); each gets a number from 0, in the order
-/// met.
+/// met. A program may have many loops and few variables: a name of up to
+/// eight characters is found by its letters as one word, in a table of
+/// its own.
 class LoopVariables {
  public:
   uint32_t Of(std::string_view name) {
     if (!name.empty() && (name.back() == '%' || name.back() == '!' || name.back() == '#'))
       name.remove_suffix(1);
-    auto next = static_cast<uint32_t>(short_.size() + long_.size());
-    if (name.size() > sizeof(uint64_t)) return long_.try_emplace(Upper(name), next).first->second;
-    // Most names fit a word, in capitals, the rest of it zeros.
+    if (name.empty() || name.size() > sizeof(uint64_t)) {
+      auto [at, added] = long_.try_emplace(Upper(name), count_);
+      if (added) ++count_;
+      return at->second;
+    }
+    // In capitals, the rest of the word zeros: no name is the word 0.
     uint64_t key = 0;
     for (size_t i = 0; i < name.size(); ++i)
       key |= uint64_t{static_cast<unsigned char>(UpperChar(name[i]))} << (8 * i);
-    return short_.try_emplace(key, next).first->second;
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    Slot* slot = Find(key);
+    if (slot->key == 0) {
+      *slot = {key, count_++};
+      ++used_;
+    }
+    return slot->id;
   }
-  size_t size() const { return short_.size() + long_.size(); }
+  uint32_t size() const { return count_; }
 
  private:
-  std::unordered_map<uint64_t, uint32_t> short_;
+  struct Slot {
+    uint64_t key;
+    uint32_t id;
+  };
+
+  Slot* Find(uint64_t key) {
+    size_t mask = slots_.size() - 1;
+    for (size_t at = (key * 0x9E3779B97F4A7C15ull) >> 40;; ++at) {
+      Slot& slot = slots_[at & mask];
+      if (slot.key == key || slot.key == 0) return &slot;
+    }
+  }
+  void Grow() {
+    std::vector<Slot> old(std::max<size_t>(16, 2 * slots_.size()));
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.key != 0) *Find(slot.key) = slot;
+  }
+
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
   std::unordered_map<std::string, uint32_t> long_;
+  uint32_t count_ = 0;
 };
 
 /// Findings of one kind grouped by what they are about: the first use is
@@ -119,7 +151,7 @@ void CheckMissingTargets(const ProgramLines& program, std::vector<Finding>& out)
   for (const Fact& fact : facts.facts) {
     if (fact.word != Word::kOtherFile) continue;
     out[first].notes.push_back(
-        {facts.PlaceOf(fact), "the program holds " + std::string(facts.Text(fact.text)) +
+        {facts.PlaceOf(fact), "the program holds " + std::string(facts.Text(fact.text())) +
                                   ": the missing lines may lie in another file"});
     break;
   }
@@ -207,15 +239,15 @@ void CheckNamesNeverGiven(const ProgramLines& program, Word given, Word used,
   const CheckFacts& facts = program.facts();
   std::unordered_set<std::string> names_given;
   bool any_used = false;
-  for (const Fact& fact : facts.facts) {
-    if (fact.word == given) names_given.insert(Upper(facts.Text(fact.text)));
+  facts.facts.ForEach([&](const Fact& fact) {
+    if (fact.word == given) names_given.insert(Upper(facts.Text(fact.text())));
     any_used |= fact.word == used;
-  }
+  });
   if (!any_used) return;
   Grouped<std::string> names(out);
   for (const Fact& fact : facts.facts) {
     if (fact.word != used || !program.Kept(fact.line)) continue;
-    std::string_view name = facts.Text(fact.text);
+    std::string_view name = facts.Text(fact.text());
     std::string upper = Upper(name);
     if (names_given.count(upper) != 0) continue;
     auto [text, note] = describe(name);
@@ -236,96 +268,110 @@ void CheckLetterNames(const ProgramLines& program, std::vector<Finding>& out) {
       out);
 }
 
-void CheckForNext(const ProgramLines& program, const std::vector<uint32_t>& order,
-                  std::vector<Finding>& out) {
+/// Calls `f` on the facts of the kept lines in the order the interpreter
+/// meets them.
+template <typename F>
+void ForEachInRunOrder(const ProgramLines& program, F f) {
   const CheckFacts& facts = program.facts();
-  // The loops' facts in order, with their variables.
-  struct Loop {
-    uint32_t fact;
-    uint32_t variable;
-  };
-  constexpr uint32_t kBare = UINT32_MAX;
-  std::vector<Loop> loops;
+  // In order, every line is kept, in the order read.
+  if (program.InOrder())
+    facts.facts.ForEach(f);
+  else
+    for (uint32_t index : program.FactsInRunOrder()) f(facts.facts[index]);
+}
+
+bool IsLoop(Word word) {
+  return word == Word::kFor || word == Word::kNext || word == Word::kWhile || word == Word::kWend;
+}
+
+void CheckForNext(const ProgramLines& program, std::vector<Finding>& out) {
+  const CheckFacts& facts = program.facts();
   LoopVariables variables;
-  for (uint32_t index : order) {
-    const Fact& fact = facts.facts[index];
-    if (fact.word != Word::kFor && fact.word != Word::kNext) continue;
-    std::string_view name = facts.Text(fact.text);
-    // A FOR always names its variable.
-    if (name.empty() && fact.word == Word::kFor) continue;
-    loops.push_back({index, name.empty() ? kBare : variables.Of(name)});
-  }
-  std::vector<bool> seen(variables.size());
+  // Per variable, whether a FOR of it came yet, and where the last NEXT of
+  // it stands in the run order (0 for none); the FORs to be closed.
+  std::vector<bool> opened;
+  std::vector<uint64_t> last_next;
+  struct For {
+    const Fact* fact;
+    uint32_t variable;
+    uint64_t at;
+  };
+  std::vector<For> fors;
   bool any_for = false;
-  for (const Loop& loop : loops) {
-    const Fact& fact = facts.facts[loop.fact];
+  uint64_t at = 0, last_bare_next = 0;
+  ForEachInRunOrder(program, [&](const Fact& fact) {
+    if (fact.word != Word::kFor && fact.word != Word::kNext) return;
+    ++at;
+    std::string_view name = facts.Text(fact.text());
+    if (fact.word == Word::kNext && name.empty()) {
+      last_bare_next = at;
+      if (!any_for && !(fact.flags & CheckFacts::kRunTogether))
+        out.push_back({CheckFacts::PlaceOf(fact), kForNext, "NEXT: no FOR comes before it", {}});
+      return;
+    }
+    uint32_t variable = variables.Of(name);
+    if (variable >= opened.size()) {
+      opened.resize(variable + 1);
+      last_next.resize(variable + 1);
+    }
     if (fact.word == Word::kFor) {
       any_for = true;
-      seen[loop.variable] = true;
-    } else if (!(fact.flags & CheckFacts::kRunTogether) &&
-               (loop.variable == kBare ? !any_for : !seen[loop.variable])) {
-      std::string_view name = facts.Text(fact.text);
-      std::string loop_word = name.empty() ? "FOR" : "FOR " + std::string(name);
-      std::string next = name.empty() ? "NEXT" : "NEXT " + std::string(name);
-      out.push_back(
-          {facts.PlaceOf(fact), kForNext, next + ": no " + loop_word + " comes before it", {}});
+      opened[variable] = true;
+      if (!(fact.flags & CheckFacts::kRunTogether)) fors.push_back({&fact, variable, at});
+      return;
     }
-  }
-  seen.assign(variables.size(), false);
-  bool any_bare_next = false;
-  for (auto it = loops.rbegin(); it != loops.rend(); ++it) {
-    const Fact& fact = facts.facts[it->fact];
-    if (fact.word == Word::kNext) {
-      if (it->variable == kBare)
-        any_bare_next = true;
-      else
-        seen[it->variable] = true;
-    } else if (!(fact.flags & CheckFacts::kRunTogether) && !any_bare_next && !seen[it->variable]) {
-      out.push_back({facts.PlaceOf(fact),
+    last_next[variable] = at;
+    if (!opened[variable] && !(fact.flags & CheckFacts::kRunTogether)) {
+      std::string named(name);
+      out.push_back({CheckFacts::PlaceOf(fact),
                      kForNext,
-                     "FOR " + std::string(facts.Text(fact.text)) + ": no NEXT after it closes it",
+                     "NEXT " + named + ": no FOR " + named + " comes before it",
                      {}});
     }
+  });
+  // A FOR is closed by a NEXT of its variable after it, or a bare one.
+  for (const For& loop : fors) {
+    if (last_next[loop.variable] > loop.at || last_bare_next > loop.at) continue;
+    out.push_back(
+        {CheckFacts::PlaceOf(*loop.fact),
+         kForNext,
+         "FOR " + std::string(facts.Text(loop.fact->text())) + ": no NEXT after it closes it",
+         {}});
   }
 }
 
-void CheckWhileWend(const ProgramLines& program, const std::vector<uint32_t>& order,
-                    std::vector<Finding>& out) {
-  const CheckFacts& facts = program.facts();
-  std::vector<uint32_t> open;
-  for (uint32_t index : order) {
-    const Fact& fact = facts.facts[index];
-    if (fact.word != Word::kWhile && fact.word != Word::kWend) continue;
-    // A WHILE or WEND run together with more letters reads two ways: the
-    // nesting cannot be known.
-    if (fact.flags & CheckFacts::kRunTogether) return;
-  }
-  for (uint32_t index : order) {
-    const Fact& fact = facts.facts[index];
+void CheckWhileWend(const ProgramLines& program, std::vector<Finding>& out) {
+  // A WHILE or WEND run together with more letters reads two ways: the
+  // nesting cannot be known.
+  bool two_ways = false;
+  program.facts().facts.ForEach([&two_ways](const Fact& fact) {
+    two_ways |= (fact.word == Word::kWhile || fact.word == Word::kWend) &&
+                (fact.flags & CheckFacts::kRunTogether);
+  });
+  if (two_ways) return;
+  std::vector<const Fact*> open;
+  ForEachInRunOrder(program, [&](const Fact& fact) {
     if (fact.word == Word::kWhile) {
-      open.push_back(index);
+      open.push_back(&fact);
     } else if (fact.word == Word::kWend) {
       if (open.empty())
-        out.push_back({facts.PlaceOf(fact), kWhileWend, "WEND: no WHILE before it opens it", {}});
+        out.push_back(
+            {CheckFacts::PlaceOf(fact), kWhileWend, "WEND: no WHILE before it opens it", {}});
       else
         open.pop_back();
     }
-  }
-  for (uint32_t index : open)
+  });
+  for (const Fact* fact : open)
     out.push_back(
-        {facts.PlaceOf(facts.facts[index]), kWhileWend, "WHILE: no WEND after it closes it", {}});
+        {CheckFacts::PlaceOf(*fact), kWhileWend, "WHILE: no WEND after it closes it", {}});
 }
 
 void CheckLoops(const ProgramLines& program, std::vector<Finding>& out) {
   bool any = false;
-  for (const Fact& fact : program.facts().facts) {
-    Word w = fact.word;
-    any |= w == Word::kFor || w == Word::kNext || w == Word::kWhile || w == Word::kWend;
-  }
+  program.facts().facts.ForEach([&any](const Fact& fact) { any |= IsLoop(fact.word); });
   if (!any) return;
-  std::vector<uint32_t> order = program.FactsInRunOrder();
-  CheckForNext(program, order, out);
-  CheckWhileWend(program, order, out);
+  CheckForNext(program, out);
+  CheckWhileWend(program, out);
 }
 
 void CheckFunctions(const ProgramLines& program, std::vector<Finding>& out) {

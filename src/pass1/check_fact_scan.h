@@ -59,13 +59,13 @@ class CheckFactScan {
                                         const char* end) {
     // Most lines come one after the other, each with a plain number.
     size_t size = facts_.lines.size();
-    uint32_t value;
+    uint32_t value = 0;
     if (line.LineCounter == static_cast<int64_t>(size) + 1 && size < UINT32_MAX - 1 &&
         end != front && LineNumberSet::PlainValue(line.LineNumberText.view(), &value)) {
       Attach(line, front, end);
       line_ = static_cast<uint32_t>(size);
       facts_.lines.push_back(value);
-      facts_.numbered.Add(value);
+      if (size % kLinesTaken == kLinesTaken - 1) facts_.TakeLineNumbers();
       Statement(front);
     } else {
       BeginLineApart(line, front, end);
@@ -73,11 +73,13 @@ class CheckFactScan {
   }
 
   /// A statement begins at `at`: after ":", or after THEN or ELSE where no
-  /// line number follows.
-  [[gnu::always_inline]] void Statement(const char* at) {
+  /// line number follows. The scan passes a DATA statement that begins
+  /// there itself, unless `apart` (after a line number that stands after
+  /// blanks, which the scan reads as none).
+  [[gnu::always_inline]] void Statement(const char* at, bool apart = false) {
     if (at < done_) return;
     goto_zero_ = gosub_zero_ = 0;
-    if (detail::MayMatterAtFront(at)) StatementFacts(at);
+    if (detail::MayMatterAtFront(at)) StatementFacts(at, apart);
   }
 
   /// A name that the scan takes, from `at` to `run_end`, the end of its run
@@ -89,12 +91,19 @@ class CheckFactScan {
       NameFacts(at, run_end);
   }
 
-  /// The line number from `digits` to `stop` after a jump of `kind`.
-  void Target(ReferenceKind kind, const char* digits, const char* stop) {
-    if (digits >= done_ && digits != stop) TargetFact(kind, digits, stop);
+  /// The line number from `digits` to `stop` after a jump of `kind`; with
+  /// `plain`, `value` is its plain value. A jump to a line given before
+  /// names a line that is there, whatever follows.
+  [[gnu::always_inline]] void Target(ReferenceKind kind, const char* digits, const char* stop,
+                                     bool plain, uint32_t value) {
+    if (digits < done_ || digits == stop || (plain && facts_.numbered.Has(value))) return;
+    TargetFact(kind, digits, stop, plain, value);
   }
 
  private:
+  /// How many lines' numbers go to the bitmap at once.
+  static constexpr size_t kLinesTaken = 256;
+
   /// Which names of a statement it assigns.
   enum class Assigns : uint8_t {
     kNone,
@@ -110,14 +119,18 @@ class CheckFactScan {
     p_ = done_ = front;
   }
   void BeginLineApart(const CurrentLine& line, const char* front, const char* end);
-  void StatementFacts(const char* at);
+  void StatementFacts(const char* at, bool apart);
   void NameFacts(const char* at, const char* run_end);
-  void TargetFact(ReferenceKind kind, const char* digits, const char* stop);
+  void TargetFact(ReferenceKind kind, const char* digits, const char* stop, bool plain,
+                  uint32_t value);
 
   uint32_t Column(const char* at) const;
   FactText Keep(std::string_view text);
   void Add(CheckFacts::Word word, const char* at, std::string_view text, uint8_t flags = 0);
   void AddJump(CheckFacts::Word word, const char* digits, const char* stop, uint8_t flags);
+  /// The same for a number that PlainValue read: `plain` and its `value`.
+  void AddJump(CheckFacts::Word word, const char* digits, const char* stop, uint8_t flags,
+               bool plain, uint32_t value);
   std::string_view Text(const char* from, const char* to) const {
     return std::string_view(from, static_cast<size_t>(to - from));
   }

@@ -194,10 +194,9 @@ void CheckFactScan::BeginLineApart(const CurrentLine& line, const char* front, c
   auto place = static_cast<uint32_t>(line.LineCounter);
   while (facts_.lines.size() + 1 < place) facts_.lines.push_back(CheckFacts::kBlankLine);
   line_ = static_cast<uint32_t>(facts_.lines.size());
-  uint32_t value;
+  uint32_t value = 0;
   if (!number.empty() && LineNumberSet::PlainValue(number, &value)) {
     facts_.lines.push_back(value);
-    facts_.numbered.Add(value);
   } else {
     uint32_t column = 1;
     if (number.empty()) {
@@ -219,15 +218,18 @@ void CheckFactScan::BeginLineApart(const CurrentLine& line, const char* front, c
     facts_.lines_apart.push_back({line_, column, Keep(number)});
     if (!number.empty()) facts_.numbered.plain_in_order = false;
   }
-  if (statements) Statement(p_);
+  if (statements) Statement(p_, p_ != front);
 }
 
 uint32_t CheckFactScan::Column(const char* at) const {
   size_t column = front_column_ + static_cast<size_t>(at - front_);
-  return column < UINT32_MAX ? static_cast<uint32_t>(column) : UINT32_MAX;
+  return column < CheckFacts::kMaxColumn ? static_cast<uint32_t>(column) : CheckFacts::kMaxColumn;
 }
 
 FactText CheckFactScan::Keep(std::string_view text) {
+  // A record keeps a text of up to kMaxText characters.
+  constexpr size_t kMaxText = (size_t{1} << 24) - 1;
+  if (text.size() > kMaxText) text = text.substr(0, kMaxText);
   if (text.empty()) return FactText{};
   if (facts_.texts.size() > UINT32_MAX - text.size()) throw std::bad_alloc();
   FactText kept{static_cast<uint32_t>(facts_.texts.size()), static_cast<uint32_t>(text.size())};
@@ -237,14 +239,20 @@ FactText CheckFactScan::Keep(std::string_view text) {
 
 void CheckFactScan::Add(Word word, const char* at, std::string_view text, uint8_t flags) {
   if (facts_.facts.size() >= UINT32_MAX) throw std::bad_alloc();
-  facts_.facts.push_back({word, flags, line_, Column(at), Keep(text)});
+  FactText kept = Keep(text);
+  facts_.facts.push_back({line_, Column(at), word, kept.at, kept.size, flags});
 }
 
 void CheckFactScan::AddJump(Word word, const char* digits, const char* stop, uint8_t flags) {
+  uint32_t value = 0;
+  bool plain = LineNumberSet::PlainValue(Text(digits, stop), &value);
+  AddJump(word, digits, stop, flags, plain, value);
+}
+
+void CheckFactScan::AddJump(Word word, const char* digits, const char* stop, uint8_t flags,
+                            bool plain, uint32_t value) {
   if (facts_.jumps.size() >= UINT32_MAX) throw std::bad_alloc();
   std::string_view number = Text(digits, stop);
-  uint32_t value;
-  bool plain = LineNumberSet::PlainValue(number, &value);
   // A line given before is there, whatever follows.
   if (plain && facts_.numbered.Has(value)) return;
   if (!plain) {
@@ -252,7 +260,7 @@ void CheckFactScan::AddJump(Word word, const char* digits, const char* stop, uin
     facts_.numbers_apart.push_back(Keep(number));
     flags |= CheckFacts::kNumberText;
   }
-  facts_.jumps.push_back({line_, Column(digits), value, word, flags});
+  facts_.jumps.push_back({line_, Column(digits), word, value, flags});
 }
 
 /// Records `name` as assigned when it is a letter name's variable.
@@ -271,25 +279,27 @@ void CheckFactScan::AssignNameHere() {
   p_ = end;
 }
 
-void CheckFactScan::TargetFact(ReferenceKind kind, const char* digits, const char* stop) {
+void CheckFactScan::TargetFact(ReferenceKind kind, const char* digits, const char* stop, bool plain,
+                               uint32_t value) {
   // A number that an operator follows is part of a computed jump
-  // (GOSUB 500*(A=1)), which names no line.
+  // (GOSUB 500*(A=1)), which names no line; so is one with a point
+  // (ELSE 1.5).
   char next = *SkipRun(stop, IsSpaceOrTab);
   if (next == '*' || next == '/' || next == '+' || next == '-' || next == '^' || next == '\\' ||
-      next == '(')
+      next == '(' || next == '.')
     return;
   switch (kind) {
     case ReferenceKind::kGoto:
-      AddJump(Word::kGoto, digits, stop, goto_zero_);
+      AddJump(Word::kGoto, digits, stop, goto_zero_, plain, value);
       return;
     case ReferenceKind::kGosub:
-      AddJump(Word::kGosub, digits, stop, gosub_zero_);
+      AddJump(Word::kGosub, digits, stop, gosub_zero_, plain, value);
       return;
     case ReferenceKind::kThen:
-      AddJump(Word::kThen, digits, stop, 0);
+      AddJump(Word::kThen, digits, stop, 0, plain, value);
       return;
     case ReferenceKind::kElse:
-      AddJump(Word::kElse, digits, stop, 0);
+      AddJump(Word::kElse, digits, stop, 0, plain, value);
       return;
   }
 }
@@ -300,7 +310,9 @@ void CheckFactScan::Targets(ReferenceKind kind) {
   p_ = ReadJumpTargets<true>(
       p_, end_, [](char) {},
       [&](const char* digits, const char* stop) {
-        if (digits != stop) TargetFact(kind, digits, stop);
+        uint32_t value = 0;
+        bool plain = LineNumberSet::PlainValue(Text(digits, stop), &value);
+        if (digits != stop) TargetFact(kind, digits, stop, plain, value);
       });
 }
 
@@ -426,7 +438,7 @@ void CheckFactScan::StatementName(const char* run_end) {
   }
 }
 
-void CheckFactScan::StatementFacts(const char* at) {
+void CheckFactScan::StatementFacts(const char* at, bool apart) {
   at = SkipRun(at, IsBlankChar);
   if (!detail::MayMatterAtFront(at)) return;
   p_ = at;
@@ -438,10 +450,10 @@ void CheckFactScan::StatementFacts(const char* at) {
   CheckWord word = detail::FindWord(kCheckTable, Rest(p_), size);
   switch (word) {
     case CheckWord::kData:
-      // The items are data: nothing in them is a fact, up to the ":"
-      // that ends them, wherever the scan goes on.
+      // The items are data: nothing in them is a fact, up to the ":" that
+      // ends them. The scan passes them, where it reads a statement here.
       if (IsDataKeyword(Rest(p_), size)) {
-        done_ = detail::DataStatementEnd(run_end, end_ + 1);
+        if (apart) done_ = detail::DataStatementEnd(run_end, end_ + 1);
         return;
       }
       StatementName(run_end);
@@ -649,6 +661,19 @@ void CheckFactScan::Number() {
     if (IsDigit(*sign)) p_ = SkipRun(sign, IsDigit);
   }
   if (*p_ == '!' || *p_ == '#' || *p_ == '%') ++p_;
+}
+
+void CheckFacts::NumberedLines::Grow(uint32_t value) {
+  if (value >= kLimit) {
+    plain_in_order = false;
+    return;
+  }
+  // Twice the room, at least for `value`, at most to kLimit.
+  uint32_t size = std::min(std::max(value / 64 + 1, 2 * words), kLimit / 64);
+  auto grown = std::make_unique<uint64_t[]>(size);
+  if (words != 0) std::copy(bits.get(), bits.get() + words, grown.get());
+  bits = std::move(grown);
+  words = size;
 }
 
 const CheckFacts::LineApart& CheckFacts::Apart(uint32_t line) const {

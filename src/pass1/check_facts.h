@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,7 +80,7 @@ struct CheckFacts {
     kOtherFile,
   };
 
-  enum : uint8_t {
+  enum : uint32_t {
     /// A 0 here switches a trap off or resumes in place (ON ERROR GOTO 0,
     /// RESUME 0, ON KEY(n) GOSUB 0): it names no line.
     kZeroMeansNone = 1,
@@ -91,54 +92,67 @@ struct CheckFacts {
     kNumberText = 4,
   };
 
+  /// The columns that the records hold; one further on is kept as this.
+  static constexpr uint32_t kMaxColumn = (uint32_t{1} << 24) - 1;
+
   /// A line number after a jump (GOTO to RESTORE), unless a line of that
   /// number was given before it (then it is no missing line).
   struct Jump {
     /// The line that holds it, an index into `lines`, and its column.
     uint32_t line;
-    uint32_t column;
+    uint32_t column : 24;
+    Word word : 8;
     /// A plain number's value, which gives its digits back.
-    uint32_t number;
-    Word word;
-    uint8_t flags;
+    uint32_t number : 27;
+    uint32_t flags : 5;
   };
 
   /// Any other fact.
   struct Fact {
-    Word word;
-    uint8_t flags;
     uint32_t line;
-    uint32_t column;
-    FactText text;
+    uint32_t column : 24;
+    Word word : 8;
+    uint32_t text_at;
+    uint32_t text_size : 24;
+    uint32_t flags : 8;
+
+    FactText text() const { return {text_at, text_size}; }
   };
+
+  // Small, as a program has many of them.
+  static_assert(sizeof(Jump) == 12 && sizeof(Fact) == 16);
 
   /// The plain numbers of the numbered lines that are below kLimit, a bit
   /// each, and whether every numbered line has one, higher than the line's
   /// before: the scan tells by it a jump to a line given before, which is
-  /// kept no further, and the checks sort nothing for a file in order.
+  /// kept no further, and the checks sort nothing for a file in order. It
+  /// takes the lines' numbers a few hundred lines at a time.
   struct NumberedLines {
     static constexpr uint32_t kLimit = uint32_t{1} << 24;
 
     bool Has(uint32_t value) const {
-      size_t word = value / 64;
-      return word < bits.size() && ((bits[word] >> (value % 64)) & 1) != 0;
+      uint32_t word = value / 64;
+      return word < words && ((bits[word] >> (value % 64)) & 1) != 0;
     }
     void Add(uint32_t value) {
-      if (value >= kLimit) {
-        plain_in_order = false;
-        return;
-      }
-      if (int64_t{value} <= last) plain_in_order = false;
+      uint32_t word = value / 64;
+      // Below `words`, the value is below kLimit.
+      if (word >= words) Grow(value);
+      if (word < words) bits[word] |= uint64_t{1} << (value % 64);
+      plain_in_order &= int64_t{value} > last;
       last = value;
-      size_t word = value / 64;
-      if (word >= bits.size()) bits.resize(word + 1);
-      bits[word] |= uint64_t{1} << (value % 64);
     }
+    /// Room for `value`'s bit, when it is below kLimit.
+    void Grow(uint32_t value);
 
-    std::vector<uint64_t> bits;
+    /// The bits, `words` words of them.
+    std::unique_ptr<uint64_t[]> bits;
+    uint32_t words = 0;
     bool plain_in_order = true;
     /// The number of the numbered line before, -1 before the first.
     int64_t last = -1;
+    /// The lines taken so far.
+    size_t taken = 0;
   };
 
   /// The entry of each source line, by its place: the line as the reader
@@ -153,6 +167,13 @@ struct CheckFacts {
   std::vector<FactText> numbers_apart;
   BlockArray<Fact> facts;
   std::string texts;
+
+  /// Takes the numbers of the lines read since the last call into
+  /// `numbered`; the last call comes after the last line.
+  void TakeLineNumbers() {
+    for (size_t& at = numbered.taken; at < lines.size(); ++at)
+      if (lines[at] < kNumberApart) numbered.Add(lines[at]);
+  }
 
   std::string_view Text(FactText text) const {
     return std::string_view(texts).substr(text.at, text.size);

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
-#include <type_traits>
 
 #include "base/name_lists.h"
 #include "base/run_io.h"
@@ -52,9 +51,6 @@ inline constexpr std::array<uint8_t, 32> kTakenWordLengths =
 /// How many characters the skip looks at at once.
 constexpr size_t kBlock = detail::kSkipBlock;
 
-/// What a scan without the checks of /W calls in for: nothing.
-struct NoCheckFacts {};
-
 /// The kind of reference that a GOTO, GOSUB, THEN or ELSE makes.
 ReferenceKind ReferenceKindOf(Keyword keyword) {
   switch (keyword) {
@@ -83,13 +79,14 @@ ReferenceKind ReferenceKindOf(Keyword keyword) {
 template <bool kChecks>
 class LineScan {
  public:
-  LineScan(RunIO& io, CurrentLine& line, TextBuffer& held, ProgramFacts& facts)
+  LineScan(RunIO& io, CurrentLine& line, TextBuffer& held, ProgramFacts& facts,
+           CheckFactScan* checks)
       : io_(io),
         source_(line.SourceLine),
         held_(held),
         facts_(facts),
         jumps_(facts.Jumps ? &*facts.Jumps : nullptr),
-        checks_(MakeChecks(facts)) {
+        checks_(checks) {
     held.clear();
     std::string_view text = source_.view();
     p_ = text.data();
@@ -105,7 +102,7 @@ class LineScan {
     events_at_ = end_;
     statement_ = p_;
     front_ = p_;
-    if constexpr (kChecks) checks_.BeginLine(line, p_, end_);
+    if constexpr (kChecks) checks_->BeginLine(line, p_, end_);
   }
 
   // Taken inline where the scan is made, so that its state stays in
@@ -208,9 +205,19 @@ class LineScan {
             held_.append(statement_, static_cast<size_t>(digits - statement_));
             statement_ = stop;
           }
-          AddLineNumber(io_, number, facts_.ReferencedLines);
+          if constexpr (kChecks) {
+            // The number is read once, for both.
+            uint32_t value = 0;
+            bool plain = LineNumberSet::PlainValue(number, &value);
+            if (plain)
+              AddPlainLineNumber(io_, value, facts_.ReferencedLines);
+            else
+              AddLineNumber(io_, number, facts_.ReferencedLines);
+            checks_->Target(kind, digits, stop, plain, value);
+          } else {
+            AddLineNumber(io_, number, facts_.ReferencedLines);
+          }
           if (jumps_ != nullptr && !number.empty()) jumps_->Add(kind, number);
-          if constexpr (kChecks) checks_.Target(kind, digits, stop);
         });
   }
 
@@ -274,7 +281,7 @@ class LineScan {
             break;
         }
       }
-      if constexpr (kChecks) checks_.Name(word, p);
+      if constexpr (kChecks) checks_->Name(word, p);
       // What the name holds is none.
       block = RunEnd(p, IsNameTailChar);
       events = BlockEvents(block);
@@ -366,7 +373,7 @@ class LineScan {
   /// A statement begins at the front.
   void NewStatement() {
     front_ = p_;
-    if constexpr (kChecks) checks_.Statement(p_);
+    if constexpr (kChecks) checks_->Statement(p_);
   }
 
   /// ":", which ends a DIM list and the statement.
@@ -426,17 +433,9 @@ class LineScan {
     // A name, whose run of name characters is token.size long, or a single
     // character.
     if constexpr (kChecks)
-      if (token.size > 0) checks_.Name(p_, p_ + token.size);
+      if (token.size > 0) checks_->Name(p_, p_ + token.size);
     ++count_;
     p_ = token.size > 0 ? RunEnd(p_ + token.size, IsNameTailChar) : p_ + 1;
-  }
-
-  using Checks = std::conditional_t<kChecks, CheckFactScan, NoCheckFacts>;
-  static Checks MakeChecks(ProgramFacts& facts) {
-    if constexpr (kChecks)
-      return CheckFactScan(*facts.Checks);
-    else
-      return {};
   }
 
   RunIO& io_;
@@ -461,8 +460,18 @@ class LineScan {
   /// statement.
   const char* front_;
   char short_line_[kBlock] = {};
-  [[no_unique_address]] Checks checks_;
+  /// What gathers the checks' facts, with `kChecks`.
+  CheckFactScan* const checks_;
 };
+
+/// The scan that gathers the checks' facts too, in a function of its own:
+/// beside the plain scan in one function, not all of its helpers would be
+/// taken inline.
+[[gnu::noinline]] void ScanLineWithChecks(RunIO& io, CurrentLine& line, TextBuffer& held,
+                                          ProgramFacts& facts) {
+  CheckFactScan checks(*facts.Checks);
+  LineScan<true>(io, line, held, facts, &checks).Scan();
+}
 
 }  // namespace
 
@@ -479,6 +488,7 @@ ProgramFacts RunFirstPass(RunIO& io, const RunOptions& options) {
     ScanFirstPassLine(io, line, held, facts);
     ++lines;
   } while (!io.SourceFile.AtEnd());
+  if (facts.Checks) facts.Checks->TakeLineNumbers();
   io.Console << "\r   First pass completed, " << Decimal(static_cast<long long>(lines))
              << " lines.\n";
   return facts;
@@ -487,9 +497,9 @@ ProgramFacts RunFirstPass(RunIO& io, const RunOptions& options) {
 void ScanFirstPassLine(RunIO& io, CurrentLine& line, TextBuffer& held, ProgramFacts& facts) {
   if (facts.Jumps) facts.Jumps->NoteSourceLine(line.LineNumberText, line.LineCounter);
   if (facts.Checks)
-    LineScan<true>(io, line, held, facts).Scan();
+    ScanLineWithChecks(io, line, held, facts);
   else
-    LineScan<false>(io, line, held, facts).Scan();
+    LineScan<false>(io, line, held, facts, nullptr).Scan();
 }
 
 }  // namespace morv

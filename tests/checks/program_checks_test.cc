@@ -155,9 +155,18 @@ TEST_F(ProgramChecksTest, FindsNothingWhereTheProgramIsRight) {
   });
 }
 
-// Inside a DATA statement no word is a fact.
+// Inside a DATA statement no word is a fact, wherever the statement begins:
+// after a colon, THEN or ELSE, and after a number that stands after blanks.
 TEST_F(ProgramChecksTest, FindsNothingInsideData) {
-  CheckFindings({{Lines({"10 DATA GOTO 500, FNA, O, NEXT I, WEND: PRINT"}), ""}});
+  CheckFindings({
+      {Lines({"10 DATA GOTO 500, FNA, O, NEXT I, WEND: PRINT", "20 PRINT: data for j, while",
+              "30 IF X THEN DATA GOSUB 600, O ELSE 10", "40 IF X THEN 10 ELSE DATA RETURN 700",
+              "  50 DATA GOTO 800, l5"}),
+       ""},
+      // What follows the DATA statement's colon counts again.
+      {Lines({"10 DATA \"A:B\", GOTO 500: GOTO 600"}),
+       "PROG.BAS:1:31: warning: GOTO 600: the program has no line 600 [-Wmissing-target]\n"},
+  });
 }
 
 TEST_F(ProgramChecksTest, NamesTheLinesOfATokenisedSaveByTheirNumbers) {
