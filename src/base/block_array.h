@@ -39,13 +39,17 @@ class BlockArray {
   T& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
   const T& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
 
-  /// Calls `f` on each item in order, a block at a time.
+  /// Calls `f` on each item from the one at `from` on, in order, a block at
+  /// a time.
   template <typename F>
-  void ForEach(F f) const {
-    for (size_t at = 0; at < size_; at += kBlock) {
-      const T* item = blocks_[at / kBlock].get();
-      const T* end = item + (size_ - at < kBlock ? size_ - at : kBlock);
-      for (; item != end; ++item) f(*item);
+  void ForEach(F f, size_t from = 0) const {
+    for (size_t at = from; at < size_;) {
+      const T* block = blocks_[at / kBlock].get();
+      size_t block_start = at / kBlock * kBlock;
+      size_t stop = size_ - block_start < kBlock ? size_ : block_start + kBlock;
+      for (const T* item = block + (at - block_start); item != block + (stop - block_start); ++item)
+        f(*item);
+      at = stop;
     }
   }
 

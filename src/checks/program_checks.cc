@@ -1,5 +1,6 @@
 #include "checks/program_checks.h"
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -39,20 +40,37 @@ std::string Upper(std::string_view text) {
 /// met. A program may have many loops and few variables: a name of up to
 /// eight characters is found by its letters as one word, in a table of
 /// its own.
+/// The eight characters of `word` with "a" to "z" in capitals.
+constexpr uint64_t UpperWord(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  uint64_t low = word & ~kHigh;
+  // The high bit of each character from "a" on, and of each after "z".
+  uint64_t from_a = low + (0x80 - 'a') * kOnes;
+  uint64_t after_z = low + (0x80 - 'z' - 1) * kOnes;
+  uint64_t lower = from_a & ~after_z & ~word & kHigh;
+  return word - (lower >> 2);
+}
+
+static_assert(UpperWord(0x00007A615A417B60ull) == 0x00005A415A417B60ull);
+
 class LoopVariables {
  public:
-  uint32_t Of(std::string_view name) {
-    if (!name.empty() && (name.back() == '%' || name.back() == '!' || name.back() == '#'))
-      name.remove_suffix(1);
-    if (name.empty() || name.size() > sizeof(uint64_t)) {
+  /// The variable that the FOR or NEXT `fact` of `facts` names.
+  uint32_t Of(const CheckFacts& facts, const Fact& fact) {
+    std::string_view name = facts.Text(fact);
+    bool sign = !name.empty() && (name.back() == '%' || name.back() == '!' || name.back() == '#');
+    if (sign) name.remove_suffix(1);
+    if (name.empty() || fact.text_size > Fact::kTextHere) {
       auto [at, added] = long_.try_emplace(Upper(name), count_);
       if (added) ++count_;
       return at->second;
     }
-    // In capitals, the rest of the word zeros: no name is the word 0.
-    uint64_t key = 0;
-    for (size_t i = 0; i < name.size(); ++i)
-      key |= uint64_t{static_cast<unsigned char>(UpperChar(name[i]))} << (8 * i);
+    // The name in place as one word, without its sign, in capitals; the
+    // rest of the word is zeros, and no name is the word 0.
+    uint64_t key;
+    std::memcpy(&key, fact.text, sizeof key);
+    if (name.size() < sizeof key) key &= (uint64_t{1} << (8 * name.size())) - 1;
+    key = UpperWord(key);
     if (2 * (used_ + 1) > slots_.size()) Grow();
     Slot* slot = Find(key);
     if (slot->key == 0) {
@@ -151,7 +169,7 @@ void CheckMissingTargets(const ProgramLines& program, std::vector<Finding>& out)
   for (const Fact& fact : facts.facts) {
     if (fact.word != Word::kOtherFile) continue;
     out[first].notes.push_back(
-        {facts.PlaceOf(fact), "the program holds " + std::string(facts.Text(fact.text())) +
+        {facts.PlaceOf(fact), "the program holds " + std::string(facts.Text(fact)) +
                                   ": the missing lines may lie in another file"});
     break;
   }
@@ -240,14 +258,14 @@ void CheckNamesNeverGiven(const ProgramLines& program, Word given, Word used,
   std::unordered_set<std::string> names_given;
   bool any_used = false;
   facts.facts.ForEach([&](const Fact& fact) {
-    if (fact.word == given) names_given.insert(Upper(facts.Text(fact.text())));
+    if (fact.word == given) names_given.insert(Upper(facts.Text(fact)));
     any_used |= fact.word == used;
   });
   if (!any_used) return;
   Grouped<std::string> names(out);
   for (const Fact& fact : facts.facts) {
     if (fact.word != used || !program.Kept(fact.line)) continue;
-    std::string_view name = facts.Text(fact.text());
+    std::string_view name = facts.Text(fact);
     std::string upper = Upper(name);
     if (names_given.count(upper) != 0) continue;
     auto [text, note] = describe(name);
@@ -302,14 +320,14 @@ void CheckForNext(const ProgramLines& program, std::vector<Finding>& out) {
   ForEachInRunOrder(program, [&](const Fact& fact) {
     if (fact.word != Word::kFor && fact.word != Word::kNext) return;
     ++at;
-    std::string_view name = facts.Text(fact.text());
+    std::string_view name = facts.Text(fact);
     if (fact.word == Word::kNext && name.empty()) {
       last_bare_next = at;
       if (!any_for && !(fact.flags & CheckFacts::kRunTogether))
         out.push_back({CheckFacts::PlaceOf(fact), kForNext, "NEXT: no FOR comes before it", {}});
       return;
     }
-    uint32_t variable = variables.Of(name);
+    uint32_t variable = variables.Of(facts, fact);
     if (variable >= opened.size()) {
       opened.resize(variable + 1);
       last_next.resize(variable + 1);
@@ -332,11 +350,10 @@ void CheckForNext(const ProgramLines& program, std::vector<Finding>& out) {
   // A FOR is closed by a NEXT of its variable after it, or a bare one.
   for (const For& loop : fors) {
     if (last_next[loop.variable] > loop.at || last_bare_next > loop.at) continue;
-    out.push_back(
-        {CheckFacts::PlaceOf(*loop.fact),
-         kForNext,
-         "FOR " + std::string(facts.Text(loop.fact->text())) + ": no NEXT after it closes it",
-         {}});
+    out.push_back({CheckFacts::PlaceOf(*loop.fact),
+                   kForNext,
+                   "FOR " + std::string(facts.Text(*loop.fact)) + ": no NEXT after it closes it",
+                   {}});
   }
 }
 

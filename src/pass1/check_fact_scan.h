@@ -28,21 +28,28 @@ constexpr unsigned LetterIndex(char c) {
   return index < 26 ? index + 1 : 0;
 }
 
-/// For each first and second character of a statement (by LetterIndex), a
-/// bit for each third where its front is read for facts.
-using FrontLetters = std::array<std::array<uint32_t, 27>, 27>;
-extern const FrontLetters kFrontLetters;
+/// What MayMatterAtFront looks up: each character's index (LetterIndex, or
+/// kBlank for a blank), and for each first and second character of a
+/// statement by their indexes, a bit for each third where its front is
+/// read for facts.
+struct FrontTable {
+  static constexpr uint8_t kBlank = 27;
+  std::array<uint8_t, 256> index;
+  std::array<std::array<uint32_t, 28>, 28> thirds;
+};
+extern const FrontTable kFrontTable;
 
 /// Whether the statement that begins at `at` may hold a fact at its front,
 /// by its first three characters: most (PRINT, IF, X=1, REM) hold none. A
 /// blank there may stand before one.
 inline bool MayMatterAtFront(const char* at) {
-  unsigned first = LetterIndex(*at);
-  if (first == 0) return IsBlankChar(*at);
-  // After a letter stands at least the end-of-line marker.
-  unsigned second = LetterIndex(at[1]);
-  unsigned third = second != 0 ? LetterIndex(at[2]) : 0;
-  return ((kFrontLetters[first][second] >> third) & 1) != 0;
+  const FrontTable& table = kFrontTable;
+  unsigned first = table.index[static_cast<unsigned char>(at[0])];
+  if (first == 0) return false;
+  // After a letter or a blank stands at least the end-of-line marker.
+  unsigned second = table.index[static_cast<unsigned char>(at[1])];
+  unsigned third = second - 1 < 26 ? table.index[static_cast<unsigned char>(at[2])] : 0;
+  return ((table.thirds[first][second] >> third) & 1) != 0;
 }
 
 }  // namespace detail
@@ -86,9 +93,10 @@ class CheckFactScan {
   /// of name characters: a function after FN, or a name made of O and l.
   [[gnu::always_inline]] void Name(const char* at, const char* run_end) {
     if (at < done_) return;
-    char c = *at;
-    if (c == 'O' || c == 'l' || ((c | 0x20) == 'f' && (at[1] | 0x20) == 'n'))
-      NameFacts(at, run_end);
+    // A name made of O and l holds no other letter (ON does).
+    char c = *at, next = at[1];
+    bool letters = (c == 'O' || c == 'l') && (at + 1 == run_end || next == 'O' || next == 'l');
+    if (letters || ((c | 0x20) == 'f' && (next | 0x20) == 'n')) NameFacts(at, run_end);
   }
 
   /// The line number from `digits` to `stop` after a jump of `kind`; with

@@ -131,20 +131,30 @@ constexpr bool ReadAtFront(CheckWord word) {
 
 /// The table of MayMatterAtFront: the first three characters of the words
 /// read at a statement's front (any character that is no letter after a
-/// word of two), and the names made of O and L, which "=" may assign.
-constexpr detail::FrontLetters MakeFrontLetters() {
+/// word of two), the names made of O and L, which "=" may assign, and any
+/// blank first, before such a word.
+constexpr detail::FrontTable MakeFrontTable() {
+  using detail::FrontTable;
   using detail::LetterIndex;
-  detail::FrontLetters front{};
-  auto add = [&front](std::string_view word) {
-    uint32_t third = word.size() > 2 ? uint32_t{1} << LetterIndex(word[2]) : 1;
-    front[LetterIndex(word[0])][LetterIndex(word[1])] |= third;
+  FrontTable table{};
+  for (size_t c = 0; c < 256; ++c)
+    table.index[c] = static_cast<uint8_t>(LetterIndex(static_cast<char>(c)));
+  for (size_t c = 1; c <= 32; ++c)
+    if (c != '\r') table.index[c] = FrontTable::kBlank;
+  auto add = [&table](std::string_view word) {
+    // After a word of two, any character that is no letter.
+    uint32_t none = 1 | uint32_t{1} << FrontTable::kBlank;
+    uint32_t third = word.size() > 2 ? uint32_t{1} << LetterIndex(word[2]) : none;
+    table.thirds[LetterIndex(word[0])][LetterIndex(word[1])] |= third;
   };
   for (const auto& word : kCheckWords)
     if (ReadAtFront(word.value)) add(word.text);
   for (const auto& word : kRunTogetherWords) add(word.text);
   for (char first : {'O', 'L'})
-    for (char second : {'O', 'L', '0'}) front[LetterIndex(first)][LetterIndex(second)] = ~0u;
-  return front;
+    for (unsigned second : {LetterIndex('O'), LetterIndex('L'), 0u, unsigned{FrontTable::kBlank}})
+      table.thirds[LetterIndex(first)][second] = ~0u;
+  table.thirds[FrontTable::kBlank].fill(~0u);
+  return table;
 }
 
 template <typename Predicate>
@@ -181,7 +191,7 @@ CheckWord RunTogether(const char* run, const char* run_end, const char** word_en
 }  // namespace
 
 namespace detail {
-constexpr FrontLetters kFrontLetters = MakeFrontLetters();
+constexpr FrontTable kFrontTable = MakeFrontTable();
 }  // namespace detail
 
 void CheckFactScan::BeginLineApart(const CurrentLine& line, const char* front, const char* end) {
@@ -239,8 +249,16 @@ FactText CheckFactScan::Keep(std::string_view text) {
 
 void CheckFactScan::Add(Word word, const char* at, std::string_view text, uint8_t flags) {
   if (facts_.facts.size() >= UINT32_MAX) throw std::bad_alloc();
-  FactText kept = Keep(text);
-  facts_.facts.push_back({line_, Column(at), word, kept.at, kept.size, flags});
+  CheckFacts::Fact fact{line_, Column(at), word, {}, 0, flags};
+  if (text.size() <= CheckFacts::Fact::kTextHere) {
+    std::memcpy(fact.text, text.data(), text.size());
+    fact.text_size = static_cast<uint32_t>(text.size());
+  } else {
+    FactText kept = Keep(text);
+    std::memcpy(fact.text, &kept.at, sizeof kept.at);
+    fact.text_size = kept.size;
+  }
+  facts_.facts.push_back(fact);
 }
 
 void CheckFactScan::AddJump(Word word, const char* digits, const char* stop, uint8_t flags) {
@@ -661,6 +679,15 @@ void CheckFactScan::Number() {
     if (IsDigit(*sign)) p_ = SkipRun(sign, IsDigit);
   }
   if (*p_ == '!' || *p_ == '#' || *p_ == '%') ++p_;
+}
+
+void CheckFacts::TakeLineNumbers() {
+  lines.ForEach(
+      [this](uint32_t entry) {
+        if (entry < kNumberApart) numbered.Add(entry);
+      },
+      numbered.taken);
+  numbered.taken = lines.size();
 }
 
 void CheckFacts::NumberedLines::Grow(uint32_t value) {

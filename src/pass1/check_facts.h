@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -109,18 +110,20 @@ struct CheckFacts {
 
   /// Any other fact.
   struct Fact {
+    static constexpr size_t kTextHere = 8;
+
     uint32_t line;
     uint32_t column : 24;
     Word word : 8;
-    uint32_t text_at;
+    /// A text of up to kTextHere characters, the rest zeros; of a longer
+    /// one, where it stands in `texts`, in the first four.
+    char text[kTextHere];
     uint32_t text_size : 24;
     uint32_t flags : 8;
-
-    FactText text() const { return {text_at, text_size}; }
   };
 
   // Small, as a program has many of them.
-  static_assert(sizeof(Jump) == 12 && sizeof(Fact) == 16);
+  static_assert(sizeof(Jump) == 12 && sizeof(Fact) == 20);
 
   /// The plain numbers of the numbered lines that are below kLimit, a bit
   /// each, and whether every numbered line has one, higher than the line's
@@ -170,13 +173,17 @@ struct CheckFacts {
 
   /// Takes the numbers of the lines read since the last call into
   /// `numbered`; the last call comes after the last line.
-  void TakeLineNumbers() {
-    for (size_t& at = numbered.taken; at < lines.size(); ++at)
-      if (lines[at] < kNumberApart) numbered.Add(lines[at]);
-  }
+  void TakeLineNumbers();
 
   std::string_view Text(FactText text) const {
     return std::string_view(texts).substr(text.at, text.size);
+  }
+  /// The text of `fact`, which must outlive it.
+  std::string_view Text(const Fact& fact) const {
+    if (fact.text_size <= Fact::kTextHere) return std::string_view(fact.text, fact.text_size);
+    uint32_t at;
+    std::memcpy(&at, fact.text, sizeof at);
+    return Text(FactText{at, fact.text_size});
   }
 
   /// Whether the line at `line` has a number.

@@ -281,7 +281,12 @@ class LineScan {
             break;
         }
       }
-      if constexpr (kChecks) checks_->Name(word, p);
+      if constexpr (kChecks) {
+        checks_->Name(word, p);
+        // A name that only the checks stop at is read on as the plain skip
+        // reads it, which does not stop there (FOR1THEN 5 holds THEN).
+        if (detail::kStopWordLengths[static_cast<size_t>(c & 0x1F)] == 0) continue;
+      }
       // What the name holds is none.
       block = RunEnd(p, IsNameTailChar);
       events = BlockEvents(block);
@@ -464,13 +469,26 @@ class LineScan {
   CheckFactScan* const checks_;
 };
 
-/// The scan that gathers the checks' facts too, in a function of its own:
-/// beside the plain scan in one function, not all of its helpers would be
-/// taken inline.
+/// The scan that gathers the checks' facts too, with `checks`, in a
+/// function of its own: beside the plain scan in one function, not all of
+/// its helpers would be taken inline.
 [[gnu::noinline]] void ScanLineWithChecks(RunIO& io, CurrentLine& line, TextBuffer& held,
-                                          ProgramFacts& facts) {
-  CheckFactScan checks(*facts.Checks);
+                                          ProgramFacts& facts, CheckFactScan& checks) {
+  if (facts.Jumps) facts.Jumps->NoteSourceLine(line.LineNumberText, line.LineCounter);
   LineScan<true>(io, line, held, facts, &checks).Scan();
+}
+
+/// Reads the source's lines one after the other, each scanned by `scan`;
+/// gives how many.
+template <typename Scan>
+uint64_t ReadLines(RunIO& io, CurrentLine& line, ProgressLine& progress, Scan scan) {
+  uint64_t lines = 0;
+  do {
+    ReadSourceLine(io, line, progress);
+    scan();
+    ++lines;
+  } while (!io.SourceFile.AtEnd());
+  return lines;
 }
 
 }  // namespace
@@ -478,28 +496,32 @@ class LineScan {
 ProgramFacts RunFirstPass(RunIO& io, const RunOptions& options) {
   ProgramFacts facts;
   if (options.ListLabels) facts.Jumps.emplace();
-  if (options.Warn) facts.Checks.emplace();
   CurrentLine line;
   ProgressLine progress(io.Console, io.DirectConsole);
   TextBuffer held;
-  uint64_t lines = 0;
-  do {
-    ReadSourceLine(io, line, progress);
-    ScanFirstPassLine(io, line, held, facts);
-    ++lines;
-  } while (!io.SourceFile.AtEnd());
-  if (facts.Checks) facts.Checks->TakeLineNumbers();
+  uint64_t lines;
+  if (options.Warn) {
+    // One gatherer for every line.
+    CheckFactScan checks(facts.Checks.emplace());
+    lines =
+        ReadLines(io, line, progress, [&] { ScanLineWithChecks(io, line, held, facts, checks); });
+    facts.Checks->TakeLineNumbers();
+  } else {
+    lines = ReadLines(io, line, progress, [&] { ScanFirstPassLine(io, line, held, facts); });
+  }
   io.Console << "\r   First pass completed, " << Decimal(static_cast<long long>(lines))
              << " lines.\n";
   return facts;
 }
 
 void ScanFirstPassLine(RunIO& io, CurrentLine& line, TextBuffer& held, ProgramFacts& facts) {
+  if (facts.Checks) {
+    CheckFactScan checks(*facts.Checks);
+    ScanLineWithChecks(io, line, held, facts, checks);
+    return;
+  }
   if (facts.Jumps) facts.Jumps->NoteSourceLine(line.LineNumberText, line.LineCounter);
-  if (facts.Checks)
-    ScanLineWithChecks(io, line, held, facts);
-  else
-    LineScan<false>(io, line, held, facts, nullptr).Scan();
+  LineScan<false>(io, line, held, facts, nullptr).Scan();
 }
 
 }  // namespace morv

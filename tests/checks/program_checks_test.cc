@@ -150,7 +150,8 @@ TEST_F(ProgramChecksTest, FindsNothingWhereTheProgramIsRight) {
       {Lines({"10 FOR I=1 TO 2: FOR J=1 TO 3: NEXT J,I", "20 FORV7=1 TO 3: NEXTV7",
               "30 FOR K=1 TO 2: NEXTK", "40 WHILE X: WEND", "50 WHILEY<5: WEND: WEND",
               "60 FOR M=1 TO 2: IF S=0 THEN NEXT ELSE PRINT",
-              "70 INPUT \"N\":FOR N=1 TO 2: INPUT \"X\"", "80 NEXT N"}),
+              "70 INPUT \"N\":FOR N=1 TO 2: INPUT \"X\"", "80 NEXT N", "90 for q%=1 to 2: next Q",
+              "100 FOR LONGNAME1=1 TO 2: NEXT longname1"}),
        ""},
   });
 }
