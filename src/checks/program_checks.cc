@@ -305,24 +305,19 @@ bool IsLoop(Word word) {
 void CheckForNext(const ProgramLines& program, std::vector<Finding>& out) {
   const CheckFacts& facts = program.facts();
   LoopVariables variables;
-  // Per variable, whether a FOR of it came yet, and where the last NEXT of
-  // it stands in the run order (0 for none); the FORs to be closed.
+  // Per variable, whether a FOR of it came yet, and its FORs that no NEXT
+  // has closed yet: a NEXT of the variable closes them, a bare NEXT all.
   std::vector<bool> opened;
-  std::vector<uint64_t> last_next;
-  struct For {
-    const Fact* fact;
-    uint32_t variable;
-    uint64_t at;
-  };
-  std::vector<For> fors;
+  std::vector<std::vector<const Fact*>> open;
+  size_t open_count = 0;
   bool any_for = false;
-  uint64_t at = 0, last_bare_next = 0;
   ForEachInRunOrder(program, [&](const Fact& fact) {
     if (fact.word != Word::kFor && fact.word != Word::kNext) return;
-    ++at;
     std::string_view name = facts.Text(fact);
     if (fact.word == Word::kNext && name.empty()) {
-      last_bare_next = at;
+      if (open_count != 0)
+        for (std::vector<const Fact*>& fors : open) fors.clear();
+      open_count = 0;
       if (!any_for && !(fact.flags & CheckFacts::kRunTogether))
         out.push_back({CheckFacts::PlaceOf(fact), kForNext, "NEXT: no FOR comes before it", {}});
       return;
@@ -330,15 +325,19 @@ void CheckForNext(const ProgramLines& program, std::vector<Finding>& out) {
     uint32_t variable = variables.Of(facts, fact);
     if (variable >= opened.size()) {
       opened.resize(variable + 1);
-      last_next.resize(variable + 1);
+      open.resize(variable + 1);
     }
     if (fact.word == Word::kFor) {
       any_for = true;
       opened[variable] = true;
-      if (!(fact.flags & CheckFacts::kRunTogether)) fors.push_back({&fact, variable, at});
+      if (!(fact.flags & CheckFacts::kRunTogether)) {
+        open[variable].push_back(&fact);
+        ++open_count;
+      }
       return;
     }
-    last_next[variable] = at;
+    open_count -= open[variable].size();
+    open[variable].clear();
     if (!opened[variable] && !(fact.flags & CheckFacts::kRunTogether)) {
       std::string named(name);
       out.push_back({CheckFacts::PlaceOf(fact),
@@ -347,14 +346,12 @@ void CheckForNext(const ProgramLines& program, std::vector<Finding>& out) {
                      {}});
     }
   });
-  // A FOR is closed by a NEXT of its variable after it, or a bare one.
-  for (const For& loop : fors) {
-    if (last_next[loop.variable] > loop.at || last_bare_next > loop.at) continue;
-    out.push_back({CheckFacts::PlaceOf(*loop.fact),
-                   kForNext,
-                   "FOR " + std::string(facts.Text(*loop.fact)) + ": no NEXT after it closes it",
-                   {}});
-  }
+  for (const std::vector<const Fact*>& fors : open)
+    for (const Fact* fact : fors)
+      out.push_back({CheckFacts::PlaceOf(*fact),
+                     kForNext,
+                     "FOR " + std::string(facts.Text(*fact)) + ": no NEXT after it closes it",
+                     {}});
 }
 
 void CheckWhileWend(const ProgramLines& program, std::vector<Finding>& out) {

@@ -72,11 +72,8 @@ bool ProgramLines::Kept(uint32_t line) const {
   return owner == kNone || !dropped_[owner];
 }
 
-bool ProgramLines::Has(const LineKey& key) const {
-  if (key.long_digits.empty() && key.value < CheckFacts::NumberedLines::kLimit &&
-      facts_.numbered.Has(static_cast<uint32_t>(key.value)))
-    return true;
-  return !large_.empty() && std::binary_search(large_.begin(), large_.end(), key);
+bool ProgramLines::HasLarge(const LineKey& key) const {
+  return std::binary_search(large_.begin(), large_.end(), key);
 }
 
 std::vector<uint32_t> ProgramLines::RunOrder() const {

@@ -63,7 +63,13 @@ class ProgramLines {
   /// number.
   bool Kept(uint32_t line) const;
   /// Whether the program has a line of that number.
-  bool Has(const LineKey& key) const;
+  bool Has(const LineKey& key) const {
+    // Most are in the scan's bitmap.
+    if (key.long_digits.empty() && key.value < CheckFacts::NumberedLines::kLimit &&
+        facts_.numbered.Has(static_cast<uint32_t>(key.value)))
+      return true;
+    return !large_.empty() && HasLarge(key);
+  }
   /// Whether every line that is not blank has a number.
   bool AllNumbered() const { return owners_.empty(); }
   /// Whether the file holds its numbered lines in the order the interpreter
@@ -75,6 +81,7 @@ class ProgramLines {
   std::vector<uint32_t> FactsInRunOrder() const;
 
  private:
+  bool HasLarge(const LineKey& key) const;
   /// The place in the run order of each numbered line the interpreter
   /// keeps, kNone for one it drops.
   std::vector<uint32_t> Ranks() const;

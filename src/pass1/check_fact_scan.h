@@ -68,7 +68,7 @@ class CheckFactScan {
     size_t size = facts_.lines.size();
     uint32_t value = 0;
     if (line.LineCounter == static_cast<int64_t>(size) + 1 && size < UINT32_MAX - 1 &&
-        end != front && LineNumberSet::PlainValue(line.LineNumberText.view(), &value)) {
+        end != front && PlainLineNumber(line, &value)) {
       Attach(line, front, end);
       line_ = static_cast<uint32_t>(size);
       facts_.lines.push_back(value);
@@ -136,7 +136,8 @@ class CheckFactScan {
   FactText Keep(std::string_view text);
   void Add(CheckFacts::Word word, const char* at, std::string_view text, uint8_t flags = 0);
   void AddJump(CheckFacts::Word word, const char* digits, const char* stop, uint8_t flags);
-  /// The same for a number that PlainValue read: `plain` and its `value`.
+  /// The same for a number that PlainValue read (`plain` and its `value`)
+  /// and that names no line given before.
   void AddJump(CheckFacts::Word word, const char* digits, const char* stop, uint8_t flags,
                bool plain, uint32_t value);
   std::string_view Text(const char* from, const char* to) const {

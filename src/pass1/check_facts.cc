@@ -251,7 +251,8 @@ void CheckFactScan::Add(Word word, const char* at, std::string_view text, uint8_
   if (facts_.facts.size() >= UINT32_MAX) throw std::bad_alloc();
   CheckFacts::Fact fact{line_, Column(at), word, {}, 0, flags};
   if (text.size() <= CheckFacts::Fact::kTextHere) {
-    std::memcpy(fact.text, text.data(), text.size());
+    // Most are a letter or two.
+    for (size_t i = 0; i < text.size(); ++i) fact.text[i] = text[i];
     fact.text_size = static_cast<uint32_t>(text.size());
   } else {
     FactText kept = Keep(text);
@@ -264,6 +265,8 @@ void CheckFactScan::Add(Word word, const char* at, std::string_view text, uint8_
 void CheckFactScan::AddJump(Word word, const char* digits, const char* stop, uint8_t flags) {
   uint32_t value = 0;
   bool plain = LineNumberSet::PlainValue(Text(digits, stop), &value);
+  // A line given before is there, whatever follows.
+  if (plain && facts_.numbered.Has(value)) return;
   AddJump(word, digits, stop, flags, plain, value);
 }
 
@@ -271,8 +274,6 @@ void CheckFactScan::AddJump(Word word, const char* digits, const char* stop, uin
                             bool plain, uint32_t value) {
   if (facts_.jumps.size() >= UINT32_MAX) throw std::bad_alloc();
   std::string_view number = Text(digits, stop);
-  // A line given before is there, whatever follows.
-  if (plain && facts_.numbered.Has(value)) return;
   if (!plain) {
     value = static_cast<uint32_t>(facts_.numbers_apart.size());
     facts_.numbers_apart.push_back(Keep(number));
@@ -330,7 +331,8 @@ void CheckFactScan::Targets(ReferenceKind kind) {
       [&](const char* digits, const char* stop) {
         uint32_t value = 0;
         bool plain = LineNumberSet::PlainValue(Text(digits, stop), &value);
-        if (digits != stop) TargetFact(kind, digits, stop, plain, value);
+        if (digits != stop && !(plain && facts_.numbered.Has(value)))
+          TargetFact(kind, digits, stop, plain, value);
       });
 }
 
@@ -682,12 +684,29 @@ void CheckFactScan::Number() {
 }
 
 void CheckFacts::TakeLineNumbers() {
+  // Held apart from the bits while they are set, which might be them.
+  NumberedLines& numbers = numbered;
+  uint64_t* bits = numbers.bits.get();
+  uint32_t words = numbers.words;
+  bool in_order = numbers.plain_in_order;
+  int64_t last = numbers.last;
   lines.ForEach(
-      [this](uint32_t entry) {
-        if (entry < kNumberApart) numbered.Add(entry);
+      [&](uint32_t entry) {
+        if (entry >= kNumberApart) return;
+        uint32_t word = entry / 64;
+        if (word >= words) {
+          numbers.Grow(entry);
+          bits = numbers.bits.get();
+          words = numbers.words;
+        }
+        if (word < words) bits[word] |= uint64_t{1} << (entry % 64);
+        in_order &= int64_t{entry} > last;
+        last = entry;
       },
-      numbered.taken);
-  numbered.taken = lines.size();
+      numbers.taken);
+  numbers.plain_in_order = numbers.plain_in_order && in_order;
+  numbers.last = last;
+  numbers.taken = lines.size();
 }
 
 void CheckFacts::NumberedLines::Grow(uint32_t value) {
@@ -695,12 +714,12 @@ void CheckFacts::NumberedLines::Grow(uint32_t value) {
     plain_in_order = false;
     return;
   }
-  // Twice the room, at least for `value`, at most to kLimit.
-  uint32_t size = std::min(std::max(value / 64 + 1, 2 * words), kLimit / 64);
-  auto grown = std::make_unique<uint64_t[]>(size);
-  if (words != 0) std::copy(bits.get(), bits.get() + words, grown.get());
-  bits = std::move(grown);
-  words = size;
+  // Room up to kLimit at once: the system's zeros, of which only the pages
+  // that a number falls into are taken.
+  if (words != 0) return;
+  bits.reset(static_cast<uint64_t*>(std::calloc(kLimit / 64, sizeof(uint64_t))));
+  if (!bits) throw std::bad_alloc();
+  words = kLimit / 64;
 }
 
 const CheckFacts::LineApart& CheckFacts::Apart(uint32_t line) const {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -137,19 +138,16 @@ struct CheckFacts {
       uint32_t word = value / 64;
       return word < words && ((bits[word] >> (value % 64)) & 1) != 0;
     }
-    void Add(uint32_t value) {
-      uint32_t word = value / 64;
-      // Below `words`, the value is below kLimit.
-      if (word >= words) Grow(value);
-      if (word < words) bits[word] |= uint64_t{1} << (value % 64);
-      plain_in_order &= int64_t{value} > last;
-      last = value;
-    }
-    /// Room for `value`'s bit, when it is below kLimit.
+    /// Room for `value`'s bit, when it is below kLimit; above it, the
+    /// numbers are not all plain.
     void Grow(uint32_t value);
 
+    /// Frees the bits, which calloc gave.
+    struct Free {
+      void operator()(uint64_t* bits) const { std::free(bits); }
+    };
     /// The bits, `words` words of them.
-    std::unique_ptr<uint64_t[]> bits;
+    std::unique_ptr<uint64_t[], Free> bits;
     uint32_t words = 0;
     bool plain_in_order = true;
     /// The number of the numbered line before, -1 before the first.
