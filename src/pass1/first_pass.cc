@@ -478,6 +478,13 @@ class LineScan {
   LineScan<true>(io, line, held, facts, &checks).Scan();
 }
 
+/// The same with a gatherer of its own, for a line alone.
+[[gnu::noinline]] void ScanLineWithChecks(RunIO& io, CurrentLine& line, TextBuffer& held,
+                                          ProgramFacts& facts) {
+  CheckFactScan checks(*facts.Checks);
+  ScanLineWithChecks(io, line, held, facts, checks);
+}
+
 /// Reads the source's lines one after the other, each scanned by `scan`;
 /// gives how many.
 template <typename Scan>
@@ -515,9 +522,9 @@ ProgramFacts RunFirstPass(RunIO& io, const RunOptions& options) {
 }
 
 void ScanFirstPassLine(RunIO& io, CurrentLine& line, TextBuffer& held, ProgramFacts& facts) {
-  if (facts.Checks) {
-    CheckFactScan checks(*facts.Checks);
-    ScanLineWithChecks(io, line, held, facts, checks);
+  // RunFirstPass scans with the checks itself; this is for a line alone.
+  if (facts.Checks) [[unlikely]] {
+    ScanLineWithChecks(io, line, held, facts);
     return;
   }
   if (facts.Jumps) facts.Jumps->NoteSourceLine(line.LineNumberText, line.LineCounter);

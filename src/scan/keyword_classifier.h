@@ -84,7 +84,7 @@ constexpr uint64_t WordKey(const char* word, size_t size) {
   return key & ~0x2020202020202020ull;
 }
 
-/// The same for the word of `size` characters (at most eight) that begins
+/// The same for the word of `size` characters (at most seven) that begins
 /// `text`: one load where the text has room for it, and two overlapping
 /// loads of four near the end of a line (a line's last word, "REM" alone).
 inline uint64_t WordKeyAt(std::string_view text, size_t size) {
@@ -104,8 +104,7 @@ inline uint64_t WordKeyAt(std::string_view text, size_t size) {
   } else {
     return WordKey(text.data(), size);
   }
-  uint64_t mask = size >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * size)) - 1;
-  return (word & mask) & ~0x2020202020202020ull;
+  return (word & ((uint64_t{1} << (8 * size)) - 1)) & ~0x2020202020202020ull;
 }
 
 constexpr size_t WordSlot(uint64_t key, uint64_t multiplier) {
