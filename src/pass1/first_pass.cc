@@ -184,7 +184,7 @@ class LineScan {
   /// ClassifySymbolHere, a word by its keyword, but a word that Take takes
   /// as a name is none; the end-of-line marker ends a word's run, with no
   /// test for the line's end.
-  [[gnu::always_inline]] TokenClass ClassifyFront() const {
+  TokenClass ClassifyFront() const {
     std::string_view text(p_, static_cast<size_t>(end_ - p_));
     if (!IsNameChar(*p_)) return ClassifySymbolHere();
     auto size = static_cast<uint32_t>(RunEnd(p_ + 1, IsNameChar) - p_);

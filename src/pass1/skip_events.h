@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -143,22 +144,25 @@ template <const StopLetters& kStops>
   auto is = [](__m128i v, char what) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(what)); };
   __m128i offset = _mm_sub_epi8(lower, _mm_set1_epi8('a'));
   __m128i letters = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8('z' - 'a')), offset);
-  __m128i words = _mm_setzero_si128();
   // The next character's lower case, and the last place, where any may
   // follow.
   __m128i next = _mm_srli_si128(lower, 1);
   __m128i last = _mm_slli_si128(_mm_set1_epi8(-1), 15);
-  for (size_t i = 0; i < kStops.count; ++i) {
-    __m128i word = is(lower, kStops.letters[i]);
-    if (kStops.seconds[i] != 0)
-      word = _mm_and_si128(word, _mm_or_si128(is(next, kStops.seconds[i]), last));
-    words = _mm_or_si128(words, word);
+  // Each letter and stop a step of its own, whatever the compiler unrolls.
+  __m128i words = _mm_setzero_si128(), stops = _mm_setzero_si128();
+  auto add = [](__m128i& to, __m128i found) { to = _mm_or_si128(to, found); };
+  [&]<size_t... I>(std::index_sequence<I...>) {
+    (add(words, kStops.seconds[I] == 0
+                    ? is(lower, kStops.letters[I])
+                    : _mm_and_si128(is(lower, kStops.letters[I]),
+                                    _mm_or_si128(is(next, kStops.seconds[I]), last))),
+     ...);
   }
-  for (size_t i = 0; i < kStops.exact_count; ++i)
-    words = _mm_or_si128(words, is(c, kStops.exact[i]));
-  __m128i stops = _mm_setzero_si128();
-  for (size_t i = 0; i < kStops.stop_count; ++i)
-    stops = _mm_or_si128(stops, is(c, kStops.stops[i]));
+  (std::make_index_sequence<kStops.count>{});
+  [&]<size_t... I>(std::index_sequence<I...>) { (add(words, is(c, kStops.exact[I])), ...); }
+  (std::make_index_sequence<kStops.exact_count>{});
+  [&]<size_t... I>(std::index_sequence<I...>) { (add(stops, is(c, kStops.stops[I])), ...); }
+  (std::make_index_sequence<kStops.stop_count>{});
   // Moved up a character: whether a letter comes right before.
   __m128i after_letter = _mm_slli_si128(letters, 1);
   return static_cast<uint32_t>(
