@@ -1,5 +1,6 @@
 // Drives whole runs of MORV on arbitrary bytes as the source file, in every
-// dialect, with and without tabs, and with the Labels section; and reads the
+// dialect, with and without tabs, with the Labels section, and with the
+// checks of /W, whose runs must leave the listing as it is; and reads the
 // same bytes as a tokenised program of each interpreter and, decoded, as a
 // protected one, whose listings must break only at the ends of their lines.
 #include <sys/stat.h>
@@ -7,8 +8,10 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -67,10 +70,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   NullBuffer null;
   std::ostream console(&null);
-  for (const char* switches : {"", "/B", "/C", "/P", "/T", "/PT", "/L", "/CTL", "/BLU"}) {
-    int code = morv::RunMorv({dir + "/FUZZ", switches}, console);
+  // The listing of the run, or none.
+  auto listing = [] {
+    std::ifstream in(dir + "/FUZZ.MRV", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::string without_w[2];
+  for (const char* switches :
+       {"", "/B", "/C", "/P", "/T", "/PT", "/L", "/CTL", "/BLU", "/PL", "/W", "/PLW"}) {
+    std::remove((dir + "/FUZZ.MRV").c_str());
+    int code = morv::RunMorv({dir + "/FUZZ", switches}, console, console);
     // A readable source ends normally, with a format message, or with no source.
     if (code != 0 && code != 100) std::abort();
+    // /W leaves the listing as it is.
+    std::string_view set = switches;
+    if (set == "" || set == "/PL") without_w[set == "/PL"] = listing();
+    if ((set == "/W" || set == "/PLW") && listing() != without_w[set == "/PLW"]) std::abort();
   }
   return 0;
 }

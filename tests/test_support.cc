@@ -52,9 +52,11 @@ bool TempDirTest::Exists(const std::string& name) {
 
 RunResult TempDirTest::Run(const std::vector<std::string>& args) {
   std::ostringstream console;
+  std::ostringstream errors;
   RunResult result;
-  result.exit_code = RunMorv(args, console);
+  result.exit_code = RunMorv(args, console, errors);
   result.console = console.str();
+  result.errors = errors.str();
   return result;
 }
 
@@ -62,6 +64,7 @@ RunResult TempDirTest::Run(RunIO& io, const std::vector<std::string>& args) {
   RunResult result;
   result.exit_code = RunMorv(io, args);
   if (auto* text = dynamic_cast<std::ostringstream*>(&io.Console)) result.console = text->str();
+  if (auto* text = dynamic_cast<std::ostringstream*>(&io.Errors)) result.errors = text->str();
   return result;
 }
 
@@ -113,7 +116,11 @@ RunResult TempDirTest::RunText(const std::string& source, const std::vector<std:
   const std::vector<std::string> switches(args.begin() + (args.empty() ? 0 : 1), args.end());
   TextRun run = RunOnText(source, name, switches);
   if (listing != nullptr) *listing = std::move(run.listing);
-  return {run.exit_code, run.console};
+  RunResult result;
+  result.exit_code = run.exit_code;
+  result.console = std::move(run.console);
+  result.errors = std::move(run.errors);
+  return result;
 }
 
 std::string TempDirTest::RunToListing(const std::string& source, const std::string& switches) {

@@ -21,6 +21,8 @@ struct RunIO;
 struct RunResult {
   int exit_code = 0;
   std::string console;
+  /// What the run wrote to standard error: the findings of /W.
+  std::string errors;
 };
 
 /// The first line of every result file.

@@ -37,6 +37,10 @@ void AddLineNumber(RunIO& io, std::string_view number, LineNumberSet& set) {
     RecordName(io, number, set.others_);
     return;
   }
+  AddPlainLineNumber(io, value, set);
+}
+
+void AddPlainLineNumber(RunIO& io, uint32_t value, LineNumberSet& set) {
   size_t page = value >> LineNumberSet::kPageBits;
   uint64_t* bits = page < set.pages_.size() ? set.pages_[page].get() : nullptr;
   if (bits == nullptr) bits = set.NewPage(io, page);

@@ -51,14 +51,11 @@ class LineNumberSet {
   /// Adds `number`; ends the run with "Insufficient memory" when the room for
   /// it cannot be allocated.
   friend void AddLineNumber(RunIO& io, std::string_view number, LineNumberSet& set);
+  void AddPlainLineNumber(RunIO& io, uint32_t value, LineNumberSet& set);
+  /// The same for a plain number, by the value that PlainValue gave.
+  friend void AddPlainLineNumber(RunIO& io, uint32_t value, LineNumberSet& set);
 
- private:
-  static constexpr unsigned kPageBits = 15;
-  static constexpr uint32_t kPageSize = 1u << kPageBits;
   static constexpr size_t kPlainDigits = 8;
-
-  /// The bits of `page`, allocated when it has none yet.
-  uint64_t* NewPage(RunIO& io, size_t page);
 
   /// The value of a plain number of up to eight digits: a bit holds it.
   static bool PlainValue(std::string_view number, uint32_t* value) {
@@ -71,6 +68,7 @@ class LineNumberSet {
     return true;
   }
 
+ private:
   /// PlainValue for a text of four to eight characters, which most line
   /// numbers are: the text as one word of eight, its first character in the
   /// low byte, moved up so that its last character stands in the top byte
@@ -96,10 +94,17 @@ class LineNumberSet {
     return true;
   }
 
+  static constexpr unsigned kPageBits = 15;
+  static constexpr uint32_t kPageSize = 1u << kPageBits;
+
+  /// The bits of `page`, allocated when it has none yet.
+  uint64_t* NewPage(RunIO& io, size_t page);
+
   std::vector<std::unique_ptr<uint64_t[]>> pages_;
   NameList others_;
 };
 
 void AddLineNumber(RunIO& io, std::string_view number, LineNumberSet& set);
+void AddPlainLineNumber(RunIO& io, uint32_t value, LineNumberSet& set);
 
 }  // namespace morv

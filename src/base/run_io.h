@@ -13,12 +13,23 @@
 namespace morv {
 
 struct RunIO {
-  explicit RunIO(std::ostream& console)
-      : Console(console), DirectConsole(dynamic_cast<ConsoleBuffer*>(console.rdbuf())) {}
+  RunIO(std::ostream& console, std::ostream& errors)
+      : Console(console),
+        Errors(errors),
+        DirectConsole(dynamic_cast<ConsoleBuffer*>(console.rdbuf())) {}
+  /// A run whose findings go nowhere.
+  explicit RunIO(std::ostream& console) : RunIO(console, no_errors_) {}
   RunIO(const RunIO&) = delete;
   RunIO& operator=(const RunIO&) = delete;
 
+ private:
+  std::ostream no_errors_{nullptr};
+
+ public:
   std::ostream& Console;
+  /// Standard error: the findings of /W, written once the console's last
+  /// line is complete.
+  std::ostream& Errors;
   /// Console's buffer, as the run was made, when it is a ConsoleBuffer: the
   /// progress line is put straight into it. Null for any other buffer.
   ConsoleBuffer* const DirectConsole;

@@ -30,6 +30,8 @@ struct RunOptions {
   bool WriteUtf8 = false;
   /// The /S switch: GOTO loops and skips become DO/LOOP and IF blocks.
   bool Structure = false;
+  /// The /W switch: what is wrong with the program goes to standard error.
+  bool Warn = false;
   /// One step of indentation: a tab with /T, else eight blanks.
   std::string IndentUnit = std::string(8, ' ');
   /// IndentUnit repeated for the deepest indentation.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <new>
+#include <optional>
 
 #include "base/console.h"
 #include "base/failure.h"
@@ -10,6 +11,9 @@
 #include "base/run_io.h"
 #include "base/run_options.h"
 #include "base/text_utils.h"
+#include "checks/findings.h"
+#include "checks/program_checks.h"
+#include "checks/program_lines.h"
 #include "driver/command_line.h"
 #include "driver/path_lookup.h"
 #include "pass1/first_pass.h"
@@ -37,14 +41,15 @@ void WriteUsage(std::ostream& console) {
           << "\tArrays, variables, and strings are listed separately.\n\n"
           << "\tLine indentations for IF/THEN, FOR/NEXT, and WHILE/WEND\n"
           << "\tconditions will be in effect only until the next label.\n\n"
-          << "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T] [/L] [/S] [/U]\n\n"
+          << "\t    Syntax:  MORV <filename> [/B|/C|/P] [/T] [/L] [/S] [/U] [/W]\n\n"
           << "\t\t/B  --modifies some code for structured BASIC\n"
           << "\t\t/C  --modifies some code for C translation\n"
           << "\t\t/P  --modifies some code for Pascal\n"
           << "\t\t/T  --uses TAB characters\n"
           << "\t\t/L  --lists where each label is reached from\n"
           << "\t\t/S  --turns GOTO loops and skips into DO/LOOP and IF blocks\n"
-          << "\t\t/U  --writes PC characters as UTF-8\n\n"
+          << "\t\t/U  --writes PC characters as UTF-8\n"
+          << "\t\t/W  --warns of missing, repeated and unreachable lines\n\n"
           << "\tThis is not meant to be a full translation utility, but\n"
           << "\tit can produce a better format for reverse-engineering.\n\n";
 }
@@ -197,9 +202,20 @@ void ReopenSource(RunIO& io, const std::string& source_path, bool tokenised,
   if (tokenised) io.SourceFile.ServeText(listing);
 }
 
+/// What /W found, kept apart from the passes: written once the run has
+/// ended, after the console's last line.
+struct Warnings {
+  /// The source's path as it was opened.
+  std::string file;
+  bool tokenised = false;
+  CheckFacts facts;
+  std::vector<Finding> findings;
+};
+
 /// From the banner to the completion message, which, like every failure,
 /// ends the run through AbortRun.
-[[noreturn]] void RunPasses(RunIO& io, const RunOptions& options, const std::string& word) {
+[[noreturn]] void RunPasses(RunIO& io, const RunOptions& options, const std::string& word,
+                            std::optional<Warnings>& warnings) {
   io.Console << "\n" << kBannerLine << kAuthorship << "\n\n";
 
   DeriveNames(io, word);
@@ -212,6 +228,14 @@ void ReopenSource(RunIO& io, const std::string& source_path, bool tokenised,
   CreateResult(io, options, result_path);
 
   ProgramFacts facts = RunFirstPass(io, options);
+  if (facts.Checks) {
+    Warnings& found = warnings.emplace();
+    found.file = source_path;
+    found.tokenised = tokenised;
+    found.facts = std::move(*facts.Checks);
+    facts.Checks.reset();
+    found.findings = CheckProgram(ProgramLines(found.facts));
+  }
 
   ReopenSource(io, source_path, tokenised, listing);
   WriteHeader(io, options, facts);
@@ -239,6 +263,7 @@ RunOptions MakeOptions(const std::bitset<256>& switches) {
   options.ListLabels = switches.test('L');
   options.Structure = switches.test('S');
   options.WriteUtf8 = switches.test('U');
+  options.Warn = switches.test('W');
   options.IndentUnit = options.UseTabs ? "\t" : "        ";
   // Either step is one character repeated.
   options.IndentText.assign(kIndentSteps * options.IndentUnit.size(), options.IndentUnit[0]);
@@ -246,8 +271,10 @@ RunOptions MakeOptions(const std::bitset<256>& switches) {
 }
 
 /// The run after the command line: `name` is the source's name, or null for
-/// the first word that the switches leave.
-int MainSequence(RunIO& io, const std::vector<std::string>& args, const std::string* name) {
+/// the first word that the switches leave; with /W the checks' facts and
+/// findings are left in `warnings`.
+int MainSequence(RunIO& io, const std::vector<std::string>& args, const std::string* name,
+                 std::optional<Warnings>& warnings) {
   CommandTail tail = MakeCommandTail(args);
   std::bitset<256> switches;
   ParseSwitches(tail, switches);
@@ -259,7 +286,7 @@ int MainSequence(RunIO& io, const std::vector<std::string>& args, const std::str
     words.clear();
     if (name->find_first_not_of(' ') != std::string::npos) words.push_back(*name);
   }
-  if (words.empty() || !CheckSwitches(switches, "BCPTLSU")) {
+  if (words.empty() || !CheckSwitches(switches, "BCPTLSUW")) {
     WriteUsage(io.Console);
     return 0;
   }
@@ -272,16 +299,18 @@ int MainSequence(RunIO& io, const std::vector<std::string>& args, const std::str
     io.Console << "S option cannot be used with C or P.\n";
     return 0;
   }
-  RunPasses(io, options, words[0]);
+  RunPasses(io, options, words[0], warnings);
 }
 
 /// Runs the main sequence to its end, which a failure or the completion
-/// message reaches through AbortRun; the exit code.
+/// message reaches through AbortRun; the exit code. The findings of /W
+/// follow the console's last line; a break asked for none.
 int RunToEnd(RunIO& io, const std::vector<std::string>& args, const std::string* name) {
   int code = 0;
+  std::optional<Warnings> warnings;
   try {
     try {
-      code = MainSequence(io, args, name);
+      code = MainSequence(io, args, name, warnings);
     } catch (const std::bad_alloc&) {
       io.LastError = kErrorInsufficientMemory;
       AbortRun(io, ErrorText(io.LastError));
@@ -290,6 +319,11 @@ int RunToEnd(RunIO& io, const std::vector<std::string>& args, const std::string*
     code = io.LastError;
   }
   io.Console.flush();
+  if (warnings && BreakFlag == 0) {
+    WriteFindings(io.Errors, {warnings->file, warnings->tokenised}, warnings->facts,
+                  std::move(warnings->findings));
+    io.Errors.flush();
+  }
   return code;
 }
 
@@ -297,6 +331,11 @@ int RunToEnd(RunIO& io, const std::vector<std::string>& args, const std::string*
 
 int RunMorv(const std::vector<std::string>& args, std::ostream& console) {
   RunIO io(console);
+  return RunMorv(io, args);
+}
+
+int RunMorv(const std::vector<std::string>& args, std::ostream& console, std::ostream& errors) {
+  RunIO io(console, errors);
   return RunMorv(io, args);
 }
 

@@ -13,6 +13,9 @@ struct RunIO;
 /// console's text to `console`; returns the exit code.
 int RunMorv(const std::vector<std::string>& args, std::ostream& console);
 
+/// The same, with the findings of /W written to `errors`.
+int RunMorv(const std::vector<std::string>& args, std::ostream& console, std::ostream& errors);
+
 /// The same, on the console and files the caller made (tests set their
 /// limits, or hold the source and result in memory).
 int RunMorv(RunIO& io, const std::vector<std::string>& args);

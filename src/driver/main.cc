@@ -9,5 +9,7 @@ int main(int argc, char** argv) {
   morv::BindStandardIO();
   morv::ConsoleBuffer output(1);
   std::ostream console(&output);
-  return morv::RunMorv(std::vector<std::string>(argv + 1, argv + argc), console);
+  morv::ConsoleBuffer error_output(2);
+  std::ostream errors(&error_output);
+  return morv::RunMorv(std::vector<std::string>(argv + 1, argv + argc), console, errors);
 }

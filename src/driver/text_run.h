@@ -21,6 +21,8 @@ struct TextRun {
   std::string result_name;
   /// The console's text, unless the run was given a console of its own.
   std::string console;
+  /// The findings of /W, as the binary writes them to standard error.
+  std::string errors;
   /// A tokenised source's listing text, as both passes read it; empty for
   /// a source read as it is.
   std::string decoded;

@@ -9,6 +9,7 @@
 #include "base/run_io.h"
 #include "base/run_options.h"
 #include "base/text_utils.h"
+#include "pass1/check_fact_scan.h"
 #include "pass1/label_references.h"
 #include "pass1/skip_events.h"
 #include "scan/keyword_classifier.h"
@@ -72,17 +73,22 @@ ReferenceKind ReferenceKindOf(Keyword keyword) {
 /// behind what `held` holds; the digits of a line number are no part of it,
 /// so the text before them goes to `held`. Every line starts a statement,
 /// outside a DIM list; a DATA statement is passed whole. The line ends with
-/// the end-of-line marker that ReadSourceLine puts there.
+/// the end-of-line marker that ReadSourceLine puts there. With `kChecks` the
+/// scan calls in where the checks' facts may stand, and its skip stops at
+/// the names that they look at too.
+template <bool kChecks>
 class LineScan {
  public:
-  LineScan(RunIO& io, ScanLine& source, TextBuffer& held, ProgramFacts& facts)
+  LineScan(RunIO& io, CurrentLine& line, TextBuffer& held, ProgramFacts& facts,
+           CheckFactScan* checks)
       : io_(io),
-        source_(source),
+        source_(line.SourceLine),
         held_(held),
         facts_(facts),
-        jumps_(facts.Jumps ? &*facts.Jumps : nullptr) {
+        jumps_(facts.Jumps ? &*facts.Jumps : nullptr),
+        checks_(checks) {
     held.clear();
-    std::string_view text = source.view();
+    std::string_view text = source_.view();
     p_ = text.data();
     if (text.size() < kBlock) {
       // A short line is scanned in a copy that ends a block, so that every
@@ -96,6 +102,7 @@ class LineScan {
     events_at_ = end_;
     statement_ = p_;
     front_ = p_;
+    if constexpr (kChecks) checks_->BeginLine(line, p_, end_);
   }
 
   // Taken inline where the scan is made, so that its state stays in
@@ -198,7 +205,18 @@ class LineScan {
             held_.append(statement_, static_cast<size_t>(digits - statement_));
             statement_ = stop;
           }
-          AddLineNumber(io_, number, facts_.ReferencedLines);
+          if constexpr (kChecks) {
+            // The number is read once, for both.
+            uint32_t value = 0;
+            bool plain = LineNumberSet::PlainValue(number, &value);
+            if (plain)
+              AddPlainLineNumber(io_, value, facts_.ReferencedLines);
+            else
+              AddLineNumber(io_, number, facts_.ReferencedLines);
+            checks_->Target(kind, digits, stop, plain, value);
+          } else {
+            AddLineNumber(io_, number, facts_.ReferencedLines);
+          }
           if (jumps_ != nullptr && !number.empty()) jumps_->Add(kind, number);
         });
   }
@@ -263,6 +281,12 @@ class LineScan {
             break;
         }
       }
+      if constexpr (kChecks) {
+        checks_->Name(word, p);
+        // A name that only the checks stop at is read on as the plain skip
+        // reads it, which does not stop there (FOR1THEN 5 holds THEN).
+        if (detail::kStopWordLengths[static_cast<size_t>(c & 0x1F)] == 0) continue;
+      }
       // What the name holds is none.
       block = RunEnd(p, IsNameTailChar);
       events = BlockEvents(block);
@@ -276,7 +300,8 @@ class LineScan {
   uint32_t BlockEvents(const char* from) {
     if (static_cast<size_t>(from - events_at_) >= kBlock) {
       events_at_ = from < last_block_ ? from : last_block_;
-      events_ = detail::SkipEvents(events_at_);
+      events_ = kChecks ? detail::StopEvents<detail::kCheckStopLetters>(events_at_)
+                        : detail::SkipEvents(events_at_);
     }
     return events_ >> (from - events_at_);
   }
@@ -314,31 +339,9 @@ class LineScan {
       return false;
     // After ELSE a DIM list ends where the DATA begins.
     if (in_dim_list_) EndDimList(ReadText(p_));
-    p_ = DataStatementEnd(p_ + size);
+    p_ = detail::DataStatementEnd(p_ + size, end_);
     ++count_;
     return true;
-  }
-
-  /// Where the DATA statement whose items begin at `p` ends: at the first
-  /// ":" outside string literals, or at the line's end. Its quotes and
-  /// colons are found a block at a time; the block that would reach past the
-  /// line's end is read at the line's last block.
-  const char* DataStatementEnd(const char* p) const {
-    bool quoted = false;
-    while (p != end_) {
-      const char* block = p < last_block_ ? p : last_block_;
-      uint32_t marks = detail::DataMarks(block) >> (p - block);
-      while (marks != 0) {
-        const char* at = p + std::countr_zero(marks);
-        marks &= marks - 1;
-        if (*at == '"')
-          quoted = !quoted;
-        else if (!quoted)
-          return at;
-      }
-      p = block + kBlock;
-    }
-    return end_;
   }
 
   /// Moves a keyword of `size` characters that the classifier found, and the
@@ -369,7 +372,13 @@ class LineScan {
     if (jump || (p_ != end_ && IsDigit(*p_)))
       CollectLineNumbers(ReferenceKindOf(token.keyword));
     else
-      front_ = p_;
+      NewStatement();
+  }
+
+  /// A statement begins at the front.
+  void NewStatement() {
+    front_ = p_;
+    if constexpr (kChecks) checks_->Statement(p_);
   }
 
   /// ":", which ends a DIM list and the statement.
@@ -380,7 +389,7 @@ class LineScan {
     StartText();
     count_ = 0;
     assignment_count_ = 2;
-    front_ = p_;
+    NewStatement();
   }
 
   /// Takes the token that `token` classifies at the front.
@@ -428,6 +437,8 @@ class LineScan {
     }
     // A name, whose run of name characters is token.size long, or a single
     // character.
+    if constexpr (kChecks)
+      if (token.size > 0) checks_->Name(p_, p_ + token.size);
     ++count_;
     p_ = token.size > 0 ? RunEnd(p_ + token.size, IsNameTailChar) : p_ + 1;
   }
@@ -454,7 +465,38 @@ class LineScan {
   /// statement.
   const char* front_;
   char short_line_[kBlock] = {};
+  /// What gathers the checks' facts, with `kChecks`.
+  CheckFactScan* const checks_;
 };
+
+/// The scan that gathers the checks' facts too, with `checks`, in a
+/// function of its own: beside the plain scan in one function, not all of
+/// its helpers would be taken inline.
+[[gnu::noinline]] void ScanLineWithChecks(RunIO& io, CurrentLine& line, TextBuffer& held,
+                                          ProgramFacts& facts, CheckFactScan& checks) {
+  if (facts.Jumps) facts.Jumps->NoteSourceLine(line.LineNumberText, line.LineCounter);
+  LineScan<true>(io, line, held, facts, &checks).Scan();
+}
+
+/// The same with a gatherer of its own, for a line alone.
+[[gnu::noinline]] void ScanLineWithChecks(RunIO& io, CurrentLine& line, TextBuffer& held,
+                                          ProgramFacts& facts) {
+  CheckFactScan checks(*facts.Checks);
+  ScanLineWithChecks(io, line, held, facts, checks);
+}
+
+/// Reads the source's lines one after the other, each scanned by `scan`;
+/// gives how many.
+template <typename Scan>
+uint64_t ReadLines(RunIO& io, CurrentLine& line, ProgressLine& progress, Scan scan) {
+  uint64_t lines = 0;
+  do {
+    ReadSourceLine(io, line, progress);
+    scan();
+    ++lines;
+  } while (!io.SourceFile.AtEnd());
+  return lines;
+}
 
 }  // namespace
 
@@ -464,20 +506,29 @@ ProgramFacts RunFirstPass(RunIO& io, const RunOptions& options) {
   CurrentLine line;
   ProgressLine progress(io.Console, io.DirectConsole);
   TextBuffer held;
-  uint64_t lines = 0;
-  do {
-    ReadSourceLine(io, line, progress);
-    ScanFirstPassLine(io, line, held, facts);
-    ++lines;
-  } while (!io.SourceFile.AtEnd());
+  uint64_t lines;
+  if (options.Warn) {
+    // One gatherer for every line.
+    CheckFactScan checks(facts.Checks.emplace());
+    lines =
+        ReadLines(io, line, progress, [&] { ScanLineWithChecks(io, line, held, facts, checks); });
+    facts.Checks->TakeLineNumbers();
+  } else {
+    lines = ReadLines(io, line, progress, [&] { ScanFirstPassLine(io, line, held, facts); });
+  }
   io.Console << "\r   First pass completed, " << Decimal(static_cast<long long>(lines))
              << " lines.\n";
   return facts;
 }
 
 void ScanFirstPassLine(RunIO& io, CurrentLine& line, TextBuffer& held, ProgramFacts& facts) {
+  // RunFirstPass scans with the checks itself; this is for a line alone.
+  if (facts.Checks) [[unlikely]] {
+    ScanLineWithChecks(io, line, held, facts);
+    return;
+  }
   if (facts.Jumps) facts.Jumps->NoteSourceLine(line.LineNumberText, line.LineCounter);
-  LineScan(io, line.SourceLine, held, facts).Scan();
+  LineScan<false>(io, line, held, facts, nullptr).Scan();
 }
 
 }  // namespace morv

@@ -11,7 +11,7 @@ struct RunIO;
 struct RunOptions;
 
 /// Reads the whole source once and gives what it found; the jump record
-/// only with /L.
+/// only with /L, the facts for the checks only with /W.
 ProgramFacts RunFirstPass(RunIO& io, const RunOptions& options);
 
 /// Records in `facts` the names, numbers and DIM lists of `line`'s

@@ -302,7 +302,11 @@ void LabelReferences::Write(ResultFile& out, std::string_view indent_unit, bool 
       found =
           std::binary_search(other_numbers.begin(), other_numbers.end(), std::string_view(label));
     }
-    if (!found) line += "  --no such line";
+    // A 0 after ON ERROR GOTO, ON KEY(n) GOSUB or in an ON ... GOSUB list
+    // means "none", not a line: a label of value 0 is never marked.
+    bool zero =
+        first.label < kApart ? first.label == 0 : labels_apart_[first.label - kApart].second == 0;
+    if (!found && !zero) line += "  --no such line";
     out.WriteLine(line);
   }
   out.WriteLine("");

@@ -6,11 +6,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "base/block_array.h"
 
 namespace morv {
 
@@ -18,34 +19,6 @@ class ResultFile;
 
 /// The keyword after which a line number stands.
 enum class ReferenceKind : uint8_t { kGoto, kGosub, kThen, kElse };
-
-/// A growing array in large blocks: nothing is copied as it grows, and the
-/// blocks stay apart from the small nodes of the name lists, which the
-/// passes look up all the time.
-template <typename T>
-class BlockArray {
- public:
-  size_t size() const { return size_; }
-  void clear() {
-    blocks_.clear();
-    size_ = 0;
-  }
-  void push_back(const T& item) {
-    if (size_ == blocks_.size() * kBlock)
-      // Left uninitialised, as make_unique_for_overwrite would (which not
-      // every C++ runtime that builds MORV has).
-      blocks_.push_back(std::unique_ptr<T[]>(new T[kBlock]));
-    blocks_[size_ / kBlock][size_ % kBlock] = item;
-    ++size_;
-  }
-  T& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
-  const T& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
-
- private:
-  static constexpr size_t kBlock = size_t{1} << 16;
-  std::vector<std::unique_ptr<T[]>> blocks_;
-  size_t size_ = 0;
-};
 
 class LabelReferences {
  public:

@@ -6,6 +6,7 @@
 
 #include "base/line_number_set.h"
 #include "base/name_lists.h"
+#include "pass1/check_facts.h"
 #include "pass1/label_references.h"
 
 namespace morv {
@@ -20,6 +21,8 @@ struct ProgramFacts {
   /// Every jump and the line that holds it: kept only when a switch needs
   /// it (/L).
   std::optional<LabelReferences> Jumps;
+  /// What the checks of /W read: gathered only with /W.
+  std::optional<CheckFacts> Checks;
 };
 
 }  // namespace morv

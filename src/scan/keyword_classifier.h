@@ -72,12 +72,6 @@ struct TokenClass {
 
 namespace detail {
 
-struct WordEntry {
-  uint64_t key = 0;
-  Keyword keyword = Keyword::kNone;
-};
-
-constexpr size_t kLongestWord = 6;
 constexpr unsigned kWordSlotBits = 7;
 
 /// The first `size` characters of a word of name characters as one number,
@@ -90,7 +84,7 @@ constexpr uint64_t WordKey(const char* word, size_t size) {
   return key & ~0x2020202020202020ull;
 }
 
-/// The same for the word of `size` characters (at most six) that begins
+/// The same for the word of `size` characters (at most seven) that begins
 /// `text`: one load where the text has room for it, and two overlapping
 /// loads of four near the end of a line (a line's last word, "REM" alone).
 inline uint64_t WordKeyAt(std::string_view text, size_t size) {
@@ -117,20 +111,11 @@ constexpr size_t WordSlot(uint64_t key, uint64_t multiplier) {
   return static_cast<size_t>((key * multiplier) >> (64 - kWordSlotBits));
 }
 
-struct WordKeyword {
+/// A word of a table and what it stands for.
+template <typename Value>
+struct WordOf {
   std::string_view text;
-  Keyword keyword;
-};
-
-inline constexpr WordKeyword kWords[] = {
-    {"MOD", Keyword::kMod},   {"LET", Keyword::kLet},       {"DEF", Keyword::kDef},
-    {"LSET", Keyword::kLset}, {"GOTO", Keyword::kGoto},     {"GOSUB", Keyword::kGosub},
-    {"THEN", Keyword::kThen}, {"REM", Keyword::kRem},       {"SYSTEM", Keyword::kSystem},
-    {"END", Keyword::kEnd},   {"RETURN", Keyword::kReturn}, {"IF", Keyword::kIf},
-    {"FOR", Keyword::kFor},   {"TO", Keyword::kTo},         {"WHILE", Keyword::kWhile},
-    {"CHR$", Keyword::kChr},  {"PRINT", Keyword::kPrint},   {"LPRINT", Keyword::kLprint},
-    {"ELSE", Keyword::kElse}, {"NEXT", Keyword::kNext},     {"WEND", Keyword::kWend},
-    {"DIM", Keyword::kDim},   {"DATA", Keyword::kData},
+  Value value;
 };
 
 /// For each first letter (by its low five bits), the lengths of the `words`
@@ -148,48 +133,71 @@ constexpr std::array<uint8_t, 32> WordLengthsByLetter(const Word (&words)[N], Te
   return lengths;
 }
 
-inline constexpr std::array<uint8_t, 32> kWordLengths =
-    WordLengthsByLetter(kWords, [](const WordKeyword& word) { return word.text; });
-
+/// Words of up to seven characters by their keys, each in a slot of its own;
+/// Value{} is no word.
+template <typename Value>
 struct WordTable {
   uint64_t multiplier = 0;
-  std::array<WordEntry, size_t{1} << kWordSlotBits> slots{};
+  std::array<uint8_t, 32> lengths{};
+  struct Entry {
+    uint64_t key = 0;
+    Value value{};
+  };
+  std::array<Entry, size_t{1} << kWordSlotBits> slots{};
 };
 
-/// A multiplier that gives every keyword a slot of its own.
-constexpr WordTable MakeWordTable() {
+/// A multiplier that gives every word a slot of its own.
+template <typename Value, size_t N>
+constexpr WordTable<Value> MakeWordTable(const WordOf<Value> (&words)[N]) {
   uint64_t multiplier = 0x9E3779B97F4A7C15ull;
   for (;;) {
-    WordTable table;
+    WordTable<Value> table;
     table.multiplier = multiplier;
+    table.lengths = WordLengthsByLetter(words, [](const WordOf<Value>& word) { return word.text; });
     bool clash = false;
-    for (const WordKeyword& word : kWords) {
+    for (const WordOf<Value>& word : words) {
       uint64_t key = WordKey(word.text.data(), word.text.size());
-      WordEntry& entry = table.slots[WordSlot(key, multiplier)];
-      if (entry.keyword != Keyword::kNone) clash = true;
-      entry = {key, word.keyword};
+      auto& entry = table.slots[WordSlot(key, multiplier)];
+      if (entry.value != Value{}) clash = true;
+      entry = {key, word.value};
     }
     if (!clash) return table;
     multiplier += 0x632BE59BD9B4E019ull;
   }
 }
 
-inline constexpr WordTable kWordTable = MakeWordTable();
+/// The word of `table` that the word at the front of `text`, its whole run
+/// of `size` name characters, is; Value{} for any other.
+template <typename Value>
+inline Value FindWord(const WordTable<Value>& table, std::string_view text, size_t size) {
+  char c = text[0];
+  if (size < 8 && ((table.lengths[static_cast<size_t>(c & 0x1F)] >> size) & 1) != 0) {
+    uint64_t key = WordKeyAt(text, size);
+    const auto& entry = table.slots[WordSlot(key, table.multiplier)];
+    if (entry.key == key) return entry.value;
+  }
+  return Value{};
+}
+
+inline constexpr WordOf<Keyword> kWords[] = {
+    {"MOD", Keyword::kMod},   {"LET", Keyword::kLet},       {"DEF", Keyword::kDef},
+    {"LSET", Keyword::kLset}, {"GOTO", Keyword::kGoto},     {"GOSUB", Keyword::kGosub},
+    {"THEN", Keyword::kThen}, {"REM", Keyword::kRem},       {"SYSTEM", Keyword::kSystem},
+    {"END", Keyword::kEnd},   {"RETURN", Keyword::kReturn}, {"IF", Keyword::kIf},
+    {"FOR", Keyword::kFor},   {"TO", Keyword::kTo},         {"WHILE", Keyword::kWhile},
+    {"CHR$", Keyword::kChr},  {"PRINT", Keyword::kPrint},   {"LPRINT", Keyword::kLprint},
+    {"ELSE", Keyword::kElse}, {"NEXT", Keyword::kNext},     {"WEND", Keyword::kWend},
+    {"DIM", Keyword::kDim},   {"DATA", Keyword::kData},
+};
+
+inline constexpr WordTable<Keyword> kWordTable = MakeWordTable(kWords);
 
 }  // namespace detail
 
 /// The keyword that the word at the front of `text`, its whole run of `size`
 /// name characters, is; kNone for a name.
 inline Keyword WordKeyword(std::string_view text, size_t size) {
-  char c = text[0];
-  if (size <= detail::kLongestWord &&
-      ((detail::kWordLengths[static_cast<size_t>(c & 0x1F)] >> size) & 1) != 0) {
-    uint64_t key = detail::WordKeyAt(text, size);
-    const detail::WordEntry& entry =
-        detail::kWordTable.slots[detail::WordSlot(key, detail::kWordTable.multiplier)];
-    if (entry.key == key) return entry.keyword;
-  }
-  return Keyword::kNone;
+  return detail::FindWord(detail::kWordTable, text, size);
 }
 
 /// Whether the word at the front of `text`, its whole run of `size` name

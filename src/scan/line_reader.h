@@ -23,11 +23,31 @@ class ProgressLine;
 struct CurrentLine {
   /// The statements, not yet scanned, and the end-of-line marker.
   ScanLine SourceLine;
-  /// The digits that began the line.
+  /// The digits that began the line; ReadSourceLine keeps room for sixteen
+  /// characters after them.
   TextBuffer LineNumberText;
   /// The lines read so far in this pass.
   int64_t LineCounter = 0;
 };
+
+/// The value of the number that began `line`, as ReadSourceLine read it,
+/// when that is a plain number of one to eight digits (no leading zero):
+/// the digits and the room after them are read as one word.
+inline bool PlainLineNumber(const CurrentLine& line, uint32_t* value) {
+  const char* digits = line.LineNumberText.data();
+  size_t n = line.LineNumberText.size();
+  if (n - 1 >= 8 || (n > 1 && digits[0] == '0')) return false;
+  uint64_t word;
+  std::memcpy(&word, digits, sizeof word);
+  // The digits at the top, the first in the lowest of them, zeros below.
+  unsigned shift = static_cast<unsigned>(8 * (8 - n));
+  word = (word << shift) - (0x3030303030303030ull << shift);
+  // Digits to pairs, pairs to fours, fours to the number, each in place.
+  word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFull;
+  word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFull;
+  *value = static_cast<uint32_t>(word * 10000 + (word >> 32));
+  return true;
+}
 
 namespace detail {
 

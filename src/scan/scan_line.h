@@ -22,6 +22,9 @@ class ScanLine {
   /// The character `i` places after the front; the caller checks the size.
   char operator[](size_t i) const { return base_[pos_ + i]; }
   std::string_view view() const { return std::string_view(base_ + pos_, size()); }
+  /// Where the front stands in the text that Attach gave: for a line as the
+  /// reader read it, the front's byte column less one.
+  size_t Offset() const { return pos_; }
 
   void clear() {
     base_ = empty_;

@@ -21,13 +21,15 @@ std::vector<std::string> Texts(const NameList& list) {
   return texts;
 }
 
-/// What the first pass records for these statement texts, one line each.
-Found Scan(const std::vector<std::string>& lines) {
+/// What the first pass records for these statement texts, one line each;
+/// with `checks`, while it gathers the facts for the checks of /W too.
+Found Scan(const std::vector<std::string>& lines, bool checks = false) {
   std::ostringstream console;
   RunIO io(console);
   CurrentLine current;
   TextBuffer held;
   ProgramFacts facts;
+  if (checks) facts.Checks.emplace();
   for (const std::string& line : lines) {
     current.SourceLine.clear();
     for (char c : line + "\r") current.SourceLine.push_back(c);
@@ -178,13 +180,25 @@ TEST(FirstPassTest, FindsWhatCountsAfterAnAssignmentWhereverItStands) {
       {"E", "E1", "ELSE 5", {}},
   };
   const std::vector<Case> glued = {
-      {"", "+", "FOR1THEN 5", {"5"}},  {"", "+", "for12GOTO5", {"5"}},
-      {"", "+", "LSET1ELSE 5", {"5"}}, {"", "+", "lset0GOSUB 5", {"5"}},
-      {"", "FOR1", "THEN 5", {"5"}},   {"", "+", "FOR1LSET2FOR3THEN 5", {"5"}},
-      {"", "+", "FOR1REM GOTO 5", {}}, {"", "+", "LSET1'GOTO 5", {}},
-      {"", "+", "X1FOR1THEN 5", {}},   {"", "+", "FORX1THEN 5", {}},
-      {"", "+", "FOR$1THEN 5", {}},    {"", "+", "TO1THEN 5", {}},
-      {"", "+", "RSET1THEN 5", {}},    {"X", "FOR1", "THEN 5", {}},
+      {"", "+", "FOR1THEN 5", {"5"}},
+      {"", "+", "for12GOTO5", {"5"}},
+      {"", "+", "LSET1ELSE 5", {"5"}},
+      {"", "+", "lset0GOSUB 5", {"5"}},
+      {"", "FOR1", "THEN 5", {"5"}},
+      {"", "+", "FOR1LSET2FOR3THEN 5", {"5"}},
+      {"", "+", "FOR1REM GOTO 5", {}},
+      {"", "+", "LSET1'GOTO 5", {}},
+      {"", "+", "X1FOR1THEN 5", {}},
+      {"", "+", "FORX1THEN 5", {}},
+      {"", "+", "FOR$1THEN 5", {}},
+      {"", "+", "TO1THEN 5", {}},
+      {"", "+", "RSET1THEN 5", {}},
+      {"X", "FOR1", "THEN 5", {}},
+      // The names that the checks look at.
+      {"", "+", "For68THEN 8", {"8"}},
+      {"", "+", "FN1THEN 5", {}},
+      {"", "+", "O1FOR1THEN 5", {}},
+      {"", "+", "l1THEN 5", {}},
   };
   // After THEN a DATA statement begins, and nothing in it counts.
   const std::vector<Case> data = {
@@ -199,11 +213,14 @@ TEST(FirstPassTest, FindsWhatCountsAfterAnAssignmentWhereverItStands) {
         for (size_t i = 0; i < n; ++i) line += c.filler;
         line += c.text;
         SCOPED_TRACE(line);
-        Found found = Scan({line});
-        EXPECT_EQ(std::set<std::string>(c.referenced.begin(), c.referenced.end()).size(),
-                  found.referenced.size());
-        for (const std::string& number : c.referenced)
-          EXPECT_TRUE(found.referenced.Contains(number));
+        // The same where the scan gathers the checks' facts too.
+        for (bool checks : {false, true}) {
+          Found found = Scan({line}, checks);
+          EXPECT_EQ(std::set<std::string>(c.referenced.begin(), c.referenced.end()).size(),
+                    found.referenced.size());
+          for (const std::string& number : c.referenced)
+            EXPECT_TRUE(found.referenced.Contains(number)) << checks;
+        }
       }
     }
   }

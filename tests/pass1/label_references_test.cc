@@ -106,10 +106,19 @@ TEST_F(LabelSectionTest, ListsWhereEachLabelIsReachedFrom) {
        "/L",
        "Labels:\r\n"
        "        L0      GOTO 4294967295, 0100\r\n"
-       "        L00     GOTO 0  --no such line\r\n"
+       "        L00     GOTO 0\r\n"
        "        L4294967294 GOTO 4294967294\r\n"
        "        L4294967295 GOTO 0\r\n"
        "        L10000000000 GOTO 0  --no such line\r\n"
+       "\r\n"},
+      // A 0 after ON ERROR GOTO, ON KEY(n) GOSUB or in an ON list means
+      // "none": a label of value 0 is never marked.
+      {{"10 ON ERROR GOTO 0: ON KEY(1) GOSUB 0", "20 ON N GOSUB 0, 200", "30 GOTO 00"},
+       "/L",
+       "Labels:\r\n"
+       "        L0      GOTO 10; GOSUB 10, 20\r\n"
+       "        L00     GOTO 30\r\n"
+       "        L200    GOSUB 20  --no such line\r\n"
        "\r\n"},
       // Lines out of order, and a line without a number among them.
       {{"30 GOTO 10: GOTO 20", "  GOSUB 30", "10 END", "20 GOTO 25"},

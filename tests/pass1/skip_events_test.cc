@@ -13,18 +13,20 @@ TEST(SkipEventsTest, TakesTheLettersItLooksForFromTheStopWords) {
   EXPECT_EQ("gterd", std::string(detail::kStopLetters.letters.data(), detail::kStopLetters.count));
 }
 
-TEST(SkipEventsTest, MarksTheSameCharactersSixteenAndOneAtATime) {
+template <const detail::StopLetters& kStops>
+void ExpectTheSameEventsSixteenAndOneAtATime() {
   // Each code at every place of blocks of letters, of digits, of blanks and
   // of the stop words' letters; then blocks of random bytes.
   const std::string fillers[] = {std::string(16, 'A'), std::string(16, '7'), std::string(16, ' '),
-                                 "GOTOTHENELSEREMD", "xgtedr$%!#@_:'\"\r"};
+                                 "GOTOTHENELSEREMD",   "xgtedr$%!#@_:'\"\r", "gOthelreFnOlolTH"};
   for (const std::string& filler : fillers) {
     for (int code = 0; code < 256; ++code) {
       for (size_t at = 0; at < detail::kSkipBlock; ++at) {
         std::string block = filler;
         block[at] = static_cast<char>(code);
         SCOPED_TRACE(testing::Message() << filler << ": code " << code << " at " << at);
-        EXPECT_EQ(detail::SkipEventsByCharacter(block.data()), detail::SkipEvents(block.data()));
+        EXPECT_EQ(detail::StopEventsByCharacter<kStops>(block.data()),
+                  detail::StopEvents<kStops>(block.data()));
       }
     }
   }
@@ -32,8 +34,23 @@ TEST(SkipEventsTest, MarksTheSameCharactersSixteenAndOneAtATime) {
   for (int i = 0; i < 20000; ++i) {
     char block[detail::kSkipBlock];
     for (char& c : block) c = static_cast<char>(random() & 0xFF);
-    ASSERT_EQ(detail::SkipEventsByCharacter(block), detail::SkipEvents(block)) << i;
+    ASSERT_EQ(detail::StopEventsByCharacter<kStops>(block), detail::StopEvents<kStops>(block)) << i;
   }
+}
+
+TEST(SkipEventsTest, MarksTheSameCharactersSixteenAndOneAtATime) {
+  ExpectTheSameEventsSixteenAndOneAtATime<detail::kStopLetters>();
+  ExpectTheSameEventsSixteenAndOneAtATime<detail::kCheckStopLetters>();
+}
+
+TEST(SkipEventsTest, LooksAtTheSecondLetterAndTheCaseWhereItIsAskedTo) {
+  // Where the checks' facts are gathered too, bit i for the character i: FN,
+  // not FO; O and l as written, not o and L; an F at the block's end, whose
+  // next character is not looked at.
+  const char block[] = "FN FO O o l L F";
+  EXPECT_EQ(0x1u | (1u << 6) | (1u << 10), detail::StopEvents<detail::kCheckStopLetters>(block));
+  EXPECT_EQ(1u << 15,
+            detail::StopEvents<detail::kCheckStopLetters>("               F") & (1u << 15));
 }
 
 TEST(SkipEventsTest, MarksTheQuotesAndColonsOfDataSixteenAndOneAtATime) {

@@ -8,6 +8,7 @@
 
 #include "base/console.h"
 #include "base/failure.h"
+#include "base/line_number_set.h"
 #include "base/run_io.h"
 #include "scan/progress_line.h"
 #include "test_support.h"
@@ -178,6 +179,45 @@ TEST_F(LineReaderTest, ProgressOnTheProgramsConsoleIsTheSameAsOnAnyStream) {
   }
   close(fd);
   EXPECT_EQ(expected, ReadFile("CONSOLE"));
+}
+
+// The number that began a line, read as one word, is the value of its
+// digits where they are plain, of every length and after lines of any
+// length.
+TEST_F(LineReaderTest, TakesThePlainValueOfTheNumberThatBeganTheLine) {
+  std::string content;
+  std::vector<std::string> numbers;
+  for (size_t digits = 1; digits <= 10; ++digits) {
+    for (const char* lead : {"", "0", "9"}) {
+      std::string number = lead;
+      while (number.size() < digits)
+        number += static_cast<char>('0' + (number.size() * 7 + 3) % 10);
+      numbers.push_back(number);
+      content += number + std::string(digits * 3, 'X') + "\r\n";
+    }
+  }
+  content += "\r\n";
+  WriteFile("SRC", content);
+  std::ostringstream console;
+  RunIO io(console);
+  io.SourceFile.Open("SRC");
+  CurrentLine line;
+  ProgressLine progress(io.Console, io.DirectConsole);
+  for (const std::string& number : numbers) {
+    line.SourceLine.clear();
+    ReadSourceLine(io, line, progress);
+    ASSERT_EQ(number, line.LineNumberText.str());
+    uint32_t expected = 0, value = 0;
+    bool plain = LineNumberSet::PlainValue(number, &expected);
+    ASSERT_EQ(plain, PlainLineNumber(line, &value)) << number;
+    if (plain) {
+      EXPECT_EQ(expected, value) << number;
+    }
+  }
+  line.SourceLine.clear();
+  ReadSourceLine(io, line, progress);
+  uint32_t value = 0;
+  EXPECT_FALSE(PlainLineNumber(line, &value));
 }
 
 TEST(DigitsEndTest, MeasuresTheSameRunSixteenEightAndOneAtATime) {
